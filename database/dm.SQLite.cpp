@@ -1,0 +1,172 @@
+#include "dm.SQLite.h"
+
+#include "u.AppInfo.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+TdmSQLite* dmSQLite = nullptr;
+
+const QString TdmSQLite::SqlTablePlan = QStringLiteral(
+    "SELECT PlanID, PlanName, StartDate, Strategy, PledgeMoney, PlanType FROM Plan");
+const QString TdmSQLite::SqlSumBalance = QStringLiteral("SELECT SUM(Balance) as TotalBalance FROM Debts");
+const QString TdmSQLite::SqlPaymentCrossTab = QStringLiteral("SELECT * FROM viewKTPaymentCrossTab");
+const QString TdmSQLite::SqlBalanceCrossTab = QStringLiteral("SELECT * FROM viewKTBalanceCrossTab");
+const QString TdmSQLite::SqlInterestCrossTab = QStringLiteral("SELECT * FROM viewKTInterestCrossTab");
+const QString TdmSQLite::SqlPayoffSummary = QStringLiteral("SELECT * FROM view_PayoffSummary");
+
+TdmSQLite::TdmSQLite() : TdmSQLite(TAppinfo::DatabaseFileName) {}
+
+TdmSQLite::TdmSQLite(const QString& databaseFile) : FFileName(databaseFile) { DataModuleCreate(); }
+
+TdmSQLite::~TdmSQLite() { DataModuleDestroy(); }
+
+void TdmSQLite::DataModuleCreate() {
+    qry.Close();
+    conSQLite.Close();
+    conSQLite.SetDatabase(FFileName);
+    Connect();
+    InitializeNewPlan();
+}
+
+void TdmSQLite::DataModuleDestroy() {
+    qry.Close();
+    conSQLite.Close();
+}
+
+// Opens the file and makes sure it is a plan database before anything is written to it, so a
+// foreign or damaged file is reported and left exactly as it was.
+void TdmSQLite::Connect() {
+    const QString shown = QDir::toNativeSeparators(QFileInfo(FFileName).absoluteFilePath());
+    try {
+        conSQLite.Open();
+        TSqlQuery check(conSQLite);
+        check.SetSQL(QStringLiteral("PRAGMA quick_check;"));
+        check.Open();
+        const QString verdict = check.Eof() ? QString() : check.FieldValue(0).toString();
+        if (verdict != QLatin1String("ok"))
+            throw ESqlError(QStringLiteral("the file is damaged (%1)").arg(verdict), {}, SQLITE_CORRUPT);
+        check.SetSQL(QStringLiteral(
+            "SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'table' AND name IN "
+            "('Plan', 'Debts', 'OneOffPayments', 'Debts_Temp', 'hist_Plan', 'hist_Debts', "
+            "'hist_OneOffPayments', 'tblMinPaymentsFromArray', 'tblKTPaymentsFromArray');"));
+        check.Open();
+        if (check.FieldAsInteger("n") != 9)
+            throw ESqlError(QStringLiteral("it is not a plan database (tables are missing)"), {}, SQLITE_CORRUPT);
+    } catch (const ESqlError& e) {
+        conSQLite.Close();
+        if (e.Code() == SQLITE_BUSY || e.Code() == SQLITE_LOCKED)
+            throw std::runtime_error(
+                QStringLiteral("The plan database \"%1\" is in use by another program.\r\n"
+                               "Close the other program and start Kelvo Standard again.")
+                    .arg(shown)
+                    .toStdString());
+        throw std::runtime_error(QStringLiteral("The plan database \"%1\" cannot be opened: %2.\r\n"
+                                                "The file was left as it is.")
+                                     .arg(shown, e.Message())
+                                     .toStdString());
+    }
+}
+
+void TdmSQLite::InitializeNewPlan() {
+    TSqlTransaction transaction(conSQLite);
+    qry.SetSQL(QStringLiteral(
+        "DELETE FROM Plan; INSERT INTO Plan (PlanID) VALUES (0); DELETE FROM OneOffPayments; DELETE FROM Debts;"));
+    qry.ExecSQL();
+    transaction.Commit();
+    TAppinfo::SetModified(false);
+}
+
+void TdmSQLite::CopyPlanFromHist(int PlanID) {
+    TSqlTransaction transaction(conSQLite);
+    qry.SetSQL(QStringLiteral("SELECT COUNT(*) AS n FROM hist_Plan WHERE PlanId = :pid;"));
+    qry.Bind(":pid", PlanID);
+    qry.Open();
+    const bool exists = qry.FieldAsInteger("n") > 0;
+    qry.Close();
+    // Copying a plan that is not there would leave the working tables without their Plan row.
+    if (!exists) throw std::runtime_error(QStringLiteral("Sorry, the saved plan %1 does not exist.").arg(PlanID).toStdString());
+
+    const QString commands[] = {
+        QStringLiteral("DELETE FROM Plan; INSERT INTO Plan (PlanId, PlanName, StartDate, Strategy, PledgeMoney, "
+                       "PlanType) SELECT PlanId, PlanName, StartDate, Strategy, PledgeMoney, PlanType FROM hist_Plan "
+                       "WHERE PlanId = :pid;"),
+        QStringLiteral("DELETE FROM OneOffPayments; INSERT INTO OneOffPayments (OneOffDate, OneOffPayment) SELECT "
+                       "OneOffDate, OneOffPayment FROM hist_OneOffPayments WHERE PlanId = :pid;"),
+        QStringLiteral("DELETE FROM Debts; INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, "
+                       "Payment) SELECT Priority, DebtType, CreditorName, APR, Balance, Payment FROM hist_Debts "
+                       "WHERE PlanId = :pid ORDER BY Priority;"),
+    };
+    for (const QString& command : commands) {
+        qry.SetSQL(command);
+        qry.ClearParams();
+        qry.Bind(":pid", PlanID);
+        qry.ExecSQL();
+    }
+    transaction.Commit();
+}
+
+void TdmSQLite::SavePlan(int& PlanID) {
+    TSqlTransaction transaction(conSQLite);
+    int id = PlanID;
+    if (id != 0)
+        UpdateHistPlan(id);
+    else
+        InsertHistPlan(id);
+    SaveHistOneOffPayments(id);
+    SaveHistDebts(id);
+    transaction.Commit();
+    PlanID = id;  // handed back only once the whole save has landed
+}
+
+void TdmSQLite::InsertHistPlan(int& PlanID) {
+    qry.SetSQL(QStringLiteral("INSERT INTO hist_Plan (PlanName, StartDate, Strategy, PledgeMoney, PlanType) "
+                              "SELECT PlanName, StartDate, Strategy, PledgeMoney, PlanType FROM Plan;"));
+    qry.ClearParams();
+    qry.ExecSQL();
+    qry.SetSQL(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = :tbl;"));
+    qry.Bind(":tbl", QStringLiteral("hist_Plan"));
+    qry.Open();
+    PlanID = int(qry.FieldAsInteger("seq"));
+    qry.Close();
+}
+
+void TdmSQLite::UpdateHistPlan(int PlanID) {
+    const QString today = FormatISODate(QDate::currentDate());
+    qry.SetSQL(QStringLiteral("UPDATE Plan SET PlanId = :pid;"));
+    qry.ClearParams();
+    qry.Bind(":pid", PlanID);
+    qry.ExecSQL();
+    // The inner SELECT finds the Plan row only because it was just stamped with the id.
+    qry.SetSQL(QStringLiteral(
+        "UPDATE hist_Plan SET (PlanName, StartDate, Strategy, PledgeMoney, PlanType, DateLastUpdated) = "
+        "(SELECT P.PlanName, P.StartDate, P.Strategy, P.PledgeMoney, P.PlanType, :today FROM Plan AS P "
+        "WHERE P.PlanId = hist_Plan.PlanId) WHERE hist_Plan.PlanId = :pid;"));
+    qry.Bind(":today", today);
+    qry.ExecSQL();
+}
+
+void TdmSQLite::SaveHistOneOffPayments(int PlanID) {
+    qry.SetSQL(QStringLiteral(
+        "DELETE FROM hist_OneOffPayments WHERE PlanID = :pid; INSERT INTO hist_OneOffPayments (PlanID, OneOffDate, "
+        "OneOffPayment) SELECT :pid, OneOffDate, OneOffPayment FROM OneOffPayments;"));
+    qry.ClearParams();
+    qry.Bind(":pid", PlanID);
+    qry.ExecSQL();
+}
+
+void TdmSQLite::SaveHistDebts(int PlanID) {
+    qry.SetSQL(QStringLiteral(
+        "DELETE FROM hist_Debts WHERE PlanID = :pid; INSERT INTO hist_Debts (PlanID, Priority, DebtType, "
+        "CreditorName, APR, Balance, Payment) SELECT :pid, Priority, DebtType, CreditorName, APR, Balance, Payment "
+        "FROM Debts;"));
+    qry.ClearParams();
+    qry.Bind(":pid", PlanID);
+    qry.ExecSQL();
+}
+
+QString TdmSQLite::FormatISODate(const QDate& date) { return ::FormatISODate(date); }

@@ -1,0 +1,327 @@
+#include "u.Sql.h"
+
+#include <sqlite3.h>
+
+#include <QRegularExpression>
+#include <atomic>
+
+QString FormatISODate(const QDate& date) {
+    if (!date.isValid()) return {};
+    return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
+}
+
+QDate ParseISODate(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch()) return {};
+    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
+ESqlError::ESqlError(const QString& message, const QString& statement, int code)
+    : std::runtime_error((statement.isEmpty() ? message : message + "\n" + statement).toStdString()),
+      FMessage(message),
+      FStatement(statement),
+      FCode(code) {}
+
+namespace {
+
+[[noreturn]] void Fail(sqlite3* db, const QString& statement) {
+    const int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_ERROR;
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database");
+    throw ESqlError(message, statement.trimmed(), code);
+}
+
+QString Tail(const char* from, const char* end) { return QString::fromUtf8(from, int(end - from)); }
+
+// Runs fn over each statement of a command text, skipping empty ones (comments, stray ';').
+template <typename Fn>
+void ForEachStatement(sqlite3* db, const QByteArray& utf8, Fn fn) {
+    const char* sql = utf8.constData();
+    const char* end = sql + utf8.size();
+    while (sql < end) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db, sql, int(end - sql), &stmt, &tail) != SQLITE_OK)
+            Fail(db, Tail(sql, tail && tail > sql ? tail : end));
+        const QString text = Tail(sql, tail);
+        sql = tail;
+        if (!stmt) continue;
+        fn(stmt, text);
+    }
+}
+
+struct StmtGuard {
+    sqlite3_stmt* stmt;
+    ~StmtGuard() { sqlite3_finalize(stmt); }
+};
+
+int BindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
+    if (v.isNull()) return sqlite3_bind_null(stmt, index);
+    switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+        case QMetaType::Long:
+            return sqlite3_bind_int64(stmt, index, v.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return sqlite3_bind_double(stmt, index, v.toDouble());
+        case QMetaType::QDate: {
+            const QByteArray d = FormatISODate(v.toDate()).toUtf8();
+            return sqlite3_bind_text(stmt, index, d.constData(), int(d.size()), SQLITE_TRANSIENT);
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            return sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+TSqlConnection::~TSqlConnection() { Close(); }
+
+void TSqlConnection::Open() {
+    if (FDb) return;
+    if (FDatabase.isEmpty()) throw ESqlError(QStringLiteral("No database file is set."));
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(FDatabase.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw ESqlError(message, {}, rc & 0xff);
+    }
+    FDb = db;
+    sqlite3_extended_result_codes(FDb, 0);
+    try {
+        ExecSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = DELETE; "
+                               "PRAGMA cache_size = 10000; PRAGMA foreign_keys = ON;"));
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TSqlConnection::Close() {
+    if (!FDb) return;
+    sqlite3_close_v2(FDb);
+    FDb = nullptr;
+}
+
+sqlite3* TSqlConnection::Handle() {
+    if (!FDb) Open();
+    return FDb;
+}
+
+void TSqlConnection::ExecSQL(const QString& text) {
+    sqlite3* db = Handle();
+    ForEachStatement(db, text.toUtf8(), [db](sqlite3_stmt* stmt, const QString& sql) {
+        StmtGuard guard{stmt};
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) Fail(db, sql);
+    });
+}
+
+bool TSqlConnection::InTransaction() { return sqlite3_get_autocommit(Handle()) == 0; }
+
+qint64 TSqlConnection::LastInsertRowId() { return sqlite3_last_insert_rowid(Handle()); }
+
+// ---------------------------------------------------------------------------------------------
+TSqlQuery::TSqlQuery(TSqlConnection& connection) : FConnection(connection) {}
+
+TSqlQuery::~TSqlQuery() { Close(); }
+
+void TSqlQuery::SetSQL(const QString& text) {
+    Close();
+    FSQL = text;
+}
+
+void TSqlQuery::SetMacro(const QString& name, const QString& value) { FMacros.insert(name, value); }
+
+TSqlQuery& TSqlQuery::Bind(const QString& name, const QVariant& value) {
+    FParams.insert(name.startsWith(':') ? name.mid(1) : name, value);
+    return *this;
+}
+
+QString TSqlQuery::ExpandedSQL() const {
+    QString text = FSQL;
+    for (auto it = FMacros.cbegin(); it != FMacros.cend(); ++it)
+        text.replace('!' + it.key(), it.value());
+    return text;
+}
+
+void TSqlQuery::BindTo(sqlite3_stmt* stmt, const QString& sqlText) const {
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char* raw = sqlite3_bind_parameter_name(stmt, i);
+        if (!raw) continue;
+        const QString name = QString::fromUtf8(raw + 1);  // drop the ':' prefix
+        const auto it = FParams.constFind(name);
+        if (it == FParams.cend())
+            throw ESqlError(QStringLiteral("No value for parameter :%1").arg(name), sqlText.trimmed());
+        if (BindValue(stmt, i, it.value()) != SQLITE_OK) Fail(FConnection.Handle(), sqlText);
+    }
+}
+
+void TSqlQuery::Run(bool keepLastResult) {
+    Close();
+    sqlite3* db = FConnection.Handle();
+    FRowsAffected = 0;
+    const QString text = ExpandedSQL();
+    // Statements are prepared one after the other, so a later one sees what an earlier one did.
+    ForEachStatement(db, text.toUtf8(), [&](sqlite3_stmt* stmt, const QString& sql) {
+        StmtGuard guard{stmt};
+        BindTo(stmt, sql);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW && keepLastResult) {
+            if (FCursor) sqlite3_finalize(FCursor);
+            FCursor = stmt;
+            guard.stmt = nullptr;
+            FCursorSQL = sql;
+            FHasRow = true;
+            FColumns.clear();
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                FColumns.insert(QString::fromUtf8(sqlite3_column_name(stmt, c)).toLower(), c);
+            return;
+        }
+        int last = rc;
+        while (last == SQLITE_ROW) last = sqlite3_step(stmt);
+        if (last != SQLITE_DONE) Fail(db, sql);
+        if (keepLastResult && sqlite3_column_count(stmt) > 0) {
+            // A SELECT without rows: keep its columns so callers see an empty, open result.
+            if (FCursor) sqlite3_finalize(FCursor);
+            FCursor = stmt;
+            guard.stmt = nullptr;
+            FCursorSQL = sql;
+            FHasRow = false;
+            FColumns.clear();
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                FColumns.insert(QString::fromUtf8(sqlite3_column_name(stmt, c)).toLower(), c);
+            return;
+        }
+        FRowsAffected += sqlite3_changes(db);
+    });
+}
+
+void TSqlQuery::ExecSQL() { Run(false); }
+
+void TSqlQuery::Open() { Run(true); }
+
+void TSqlQuery::Close() {
+    if (FCursor) sqlite3_finalize(FCursor);
+    FCursor = nullptr;
+    FHasRow = false;
+    FColumns.clear();
+}
+
+void TSqlQuery::Next() {
+    if (!FCursor || !FHasRow) return;
+    const int rc = sqlite3_step(FCursor);
+    if (rc == SQLITE_ROW) return;
+    FHasRow = false;
+    if (rc != SQLITE_DONE) Fail(FConnection.Handle(), FCursorSQL);
+}
+
+int TSqlQuery::FieldCount() const { return FCursor ? sqlite3_column_count(FCursor) : 0; }
+
+QString TSqlQuery::FieldName(int index) const {
+    return FCursor ? QString::fromUtf8(sqlite3_column_name(FCursor, index)) : QString();
+}
+
+int TSqlQuery::FieldIndex(const QString& name) const {
+    if (!FCursor) throw ESqlError(QStringLiteral("The query is not open."), FSQL);
+    const auto it = FColumns.constFind(name.toLower());
+    if (it == FColumns.cend()) throw ESqlError(QStringLiteral("Field '%1' not found").arg(name), FCursorSQL.trimmed());
+    if (!FHasRow) throw ESqlError(QStringLiteral("No current record for field '%1'").arg(name), FCursorSQL.trimmed());
+    return it.value();
+}
+
+bool TSqlQuery::FieldIsNull(const QString& name) const {
+    return sqlite3_column_type(FCursor, FieldIndex(name)) == SQLITE_NULL;
+}
+
+qint64 TSqlQuery::FieldAsInteger(const QString& name) const {
+    const int i = FieldIndex(name);
+    if (sqlite3_column_type(FCursor, i) == SQLITE_FLOAT) return qint64(sqlite3_column_double(FCursor, i));
+    return sqlite3_column_int64(FCursor, i);
+}
+
+double TSqlQuery::FieldAsFloat(const QString& name) const { return sqlite3_column_double(FCursor, FieldIndex(name)); }
+
+QString TSqlQuery::FieldAsString(const QString& name) const {
+    const int i = FieldIndex(name);
+    if (sqlite3_column_type(FCursor, i) == SQLITE_NULL) return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(FCursor, i)),
+                             sqlite3_column_bytes(FCursor, i));
+}
+
+QDate TSqlQuery::FieldAsDate(const QString& name) const { return ParseISODate(FieldAsString(name)); }
+
+QVariant TSqlQuery::FieldValue(const QString& name) const { return FieldValue(FieldIndex(name)); }
+
+QVariant TSqlQuery::FieldValue(int index) const {
+    if (!FCursor || !FHasRow) throw ESqlError(QStringLiteral("No current record"), FSQL);
+    switch (sqlite3_column_type(FCursor, index)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(FCursor, index)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(FCursor, index));
+        case SQLITE_NULL:
+            return QVariant();
+        default:
+            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(FCursor, index)),
+                                              sqlite3_column_bytes(FCursor, index)));
+    }
+}
+
+void TSqlQuery::ExecArray(const QString& insertSql, const std::vector<std::vector<QVariant>>& rows) {
+    Close();
+    sqlite3* db = FConnection.Handle();
+    const QByteArray utf8 = insertSql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) Fail(db, insertSql);
+    StmtGuard guard{stmt};
+    const int count = sqlite3_bind_parameter_count(stmt);
+    FRowsAffected = 0;
+    for (const auto& row : rows) {
+        if (int(row.size()) != count)
+            throw ESqlError(QStringLiteral("Array insert row has %1 values for %2 parameters").arg(row.size()).arg(count),
+                            insertSql);
+        for (int i = 0; i < count; ++i) {
+            if (BindValue(stmt, i + 1, row[size_t(i)]) != SQLITE_OK) Fail(db, insertSql);
+        }
+        if (sqlite3_step(stmt) != SQLITE_DONE) Fail(db, insertSql);
+        FRowsAffected += sqlite3_changes(db);
+        sqlite3_reset(stmt);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+TSqlTransaction::TSqlTransaction(TSqlConnection& connection) : FConnection(connection) {
+    static std::atomic<int> counter{0};
+    FName = QStringLiteral("kt%1").arg(++counter);
+    FConnection.ExecSQL(QStringLiteral("SAVEPOINT %1;").arg(FName));
+}
+
+TSqlTransaction::~TSqlTransaction() {
+    if (FDone || !FConnection.Connected()) return;
+    try {
+        FConnection.ExecSQL(QStringLiteral("ROLLBACK TO %1; RELEASE %1;").arg(FName));
+    } catch (...) {
+        // Nothing more can be done from a destructor; SQLite already rolled back what it could.
+    }
+}
+
+void TSqlTransaction::Commit() {
+    FConnection.ExecSQL(QStringLiteral("RELEASE %1;").arg(FName));
+    FDone = true;
+}

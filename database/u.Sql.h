@@ -1,0 +1,140 @@
+// Our thin data-access layer over the SQLite C API: one connection, query objects with named
+// parameters and several statements per command, typed field reads, an array insert, and an
+// RAII transaction. Every failure throws ESqlError carrying SQLite's message and the statement.
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The one date conversion of the program: "YYYY-MM-DD" text <-> QDate, whatever the locale.
+QString FormatISODate(const QDate& date);
+// An invalid QDate for anything that is not a well-formed "YYYY-MM-DD" date.
+QDate ParseISODate(const QString& text);
+
+class ESqlError : public std::runtime_error {
+public:
+    ESqlError(const QString& message, const QString& statement = {}, int code = 0);
+    QString Message() const { return FMessage; }
+    QString Statement() const { return FStatement; }
+    int Code() const { return FCode; }  // SQLite's primary result code, 0 when not from SQLite
+
+private:
+    QString FMessage;
+    QString FStatement;
+    int FCode;
+};
+
+class TSqlConnection {
+public:
+    TSqlConnection() = default;
+    ~TSqlConnection();
+    TSqlConnection(const TSqlConnection&) = delete;
+    TSqlConnection& operator=(const TSqlConnection&) = delete;
+
+    void SetDatabase(const QString& fileName) { FDatabase = fileName; }
+    QString Database() const { return FDatabase; }
+
+    // Opens the file (read-write, created when missing) in exclusive locking mode, DELETE journal,
+    // 10000 cache pages, foreign keys on.
+    void Open();
+    void Close();
+    bool Connected() const { return FDb != nullptr; }
+
+    // The handle, opening the connection again if it was closed.
+    sqlite3* Handle();
+
+    // Runs a command of one or more ';'-separated statements without parameters.
+    void ExecSQL(const QString& text);
+
+    bool InTransaction();
+    qint64 LastInsertRowId();
+
+private:
+    QString FDatabase;
+    sqlite3* FDb = nullptr;
+};
+
+// A query object bound to the connection. SQL may hold several statements; named parameters
+// (":pid") are shared by every statement that names them. Open() leaves the rows of the last
+// statement that returns rows readable through Eof()/Next()/FieldAs*().
+class TSqlQuery {
+public:
+    explicit TSqlQuery(TSqlConnection& connection);
+    ~TSqlQuery();
+    TSqlQuery(const TSqlQuery&) = delete;
+    TSqlQuery& operator=(const TSqlQuery&) = delete;
+
+    void SetSQL(const QString& text);
+    QString SQL() const { return FSQL; }
+    // Replaces the text macro "!name" in the SQL before the statements are prepared.
+    void SetMacro(const QString& name, const QString& value);
+    // QVariant() binds NULL; QDate binds "YYYY-MM-DD"; bool binds 0/1.
+    TSqlQuery& Bind(const QString& name, const QVariant& value);
+    void ClearParams() { FParams.clear(); }
+
+    // Runs every statement, stepping each to its end.
+    void ExecSQL();
+    // Runs every statement; the last one that yields a result set stays open for reading.
+    void Open();
+    void Close();
+    bool Active() const { return FCursor != nullptr; }
+    bool Eof() const { return !FHasRow; }
+    void Next();
+    int RowsAffected() const { return FRowsAffected; }
+
+    int FieldCount() const;
+    QString FieldName(int index) const;
+    bool FieldIsNull(const QString& name) const;
+    qint64 FieldAsInteger(const QString& name) const;
+    double FieldAsFloat(const QString& name) const;
+    QString FieldAsString(const QString& name) const;
+    QDate FieldAsDate(const QString& name) const;
+    QVariant FieldValue(const QString& name) const;
+    QVariant FieldValue(int index) const;
+
+    // Prepares one INSERT and executes it once per row; each row holds the values of the
+    // statement's parameters in the order they first appear in the text.
+    void ExecArray(const QString& insertSql, const std::vector<std::vector<QVariant>>& rows);
+
+private:
+    int FieldIndex(const QString& name) const;
+    QString ExpandedSQL() const;
+    void BindTo(sqlite3_stmt* stmt, const QString& sqlText) const;
+    void Run(bool keepLastResult);
+
+    TSqlConnection& FConnection;
+    QString FSQL;
+    QHash<QString, QString> FMacros;
+    QHash<QString, QVariant> FParams;
+    sqlite3_stmt* FCursor = nullptr;
+    QString FCursorSQL;
+    QHash<QString, int> FColumns;
+    bool FHasRow = false;
+    int FRowsAffected = 0;
+};
+
+// Every operation of several statements runs inside one of these: the changes are kept only
+// when Commit() is called; otherwise (an exception) they are rolled back. Nests via savepoints.
+class TSqlTransaction {
+public:
+    explicit TSqlTransaction(TSqlConnection& connection);
+    ~TSqlTransaction();
+    TSqlTransaction(const TSqlTransaction&) = delete;
+    TSqlTransaction& operator=(const TSqlTransaction&) = delete;
+    void Commit();
+
+private:
+    TSqlConnection& FConnection;
+    QString FName;
+    bool FDone = false;
+};

@@ -1,0 +1,209 @@
+#include "u.AppInfo.h"
+
+#include "u.IniFile.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <stdexcept>
+
+#ifndef KELVO_VERSION
+#define KELVO_VERSION "1.0"
+#endif
+
+const QString TAppinfo::AppTitle = QStringLiteral("Kelvo Standard " KELVO_VERSION);
+const QString TAppinfo::VersionText = QStringLiteral("Version " KELVO_VERSION);
+const QString TAppinfo::HelpBaseURL = QStringLiteral("https://www.kelvotech.example/help/");
+const QString TAppinfo::WebsiteURL = QStringLiteral("https://www.kelvotech.example/");
+const QString TAppinfo::VideosURL = QStringLiteral("https://www.youtube.com/@kelvotech");
+const QString TAppinfo::FeedbackMailTo =
+    QStringLiteral("mailto:support@kelvotech.example?subject=Kelvo%20Standard%20Feedback");
+
+QString TAppinfo::DatabaseFileName;
+QString TAppinfo::ImagesFolder;
+qint32 TAppinfo::PlanID = 0;
+bool TAppinfo::Modified = false;
+QString TAppinfo::OrderBy = QStringLiteral("Avalanche DESC");
+quint8 TAppinfo::MinPmtAllowed = 25;
+quint8 TAppinfo::ThemeStyle = 0;
+qint32 TAppinfo::GoalpostMonths = 18;
+double TAppinfo::GoalpostPledgeMoney = 0;
+TktInifileSettings TAppinfo::IniSettings;
+QString TAppinfo::NoticeText;
+QWidget* TAppinfo::MainWindow = nullptr;
+std::function<void(int)> TAppinfo::OnMinPmtAllowedTicked;
+std::function<void(int)> TAppinfo::OnThemeStyleTicked;
+std::function<void()> TAppinfo::OnThemeApplied;
+
+namespace {
+
+const char* const kIniFile = "config.ini";
+const char* const kDatabaseFile = "KelvoStd.db";
+const char* const kStyleFile = "carbon.style";
+
+void WriteResourceFile(const QString& resource, const QString& path) {
+    QFile source(resource);
+    if (!source.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("The built-in template \"%1\" cannot be read.")
+                                     .arg(resource.mid(2))
+                                     .toStdString());
+    const QByteArray bytes = source.readAll();
+    // Written under a temporary name and renamed, so a failed write never leaves half a file
+    // that a later start would take for a good one.
+    QSaveFile target(path);
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
+        throw std::runtime_error(QStringLiteral("Unable to write the file \"%1\": %2")
+                                     .arg(QDir::toNativeSeparators(path), target.errorString())
+                                     .toStdString());
+}
+
+}  // namespace
+
+void TAppinfo::Initialize() {
+    ExtractStartupFiles();
+    DatabaseFileName = GetDatabaseFileName();
+    NoticeText = QStringLiteral("Copyright \u00A9 2024-%1 Kelvotech. All rights reserved.")
+                     .arg(QDate::currentDate().year());
+    PlanID = 0;
+    OrderBy = QStringLiteral("Avalanche DESC");
+    GoalpostMonths = 18;
+    GoalpostPledgeMoney = 0;
+    ImagesFolder = GetImagesFolder();
+}
+
+void TAppinfo::ExtractStartupFiles() {
+    struct Entry {
+        QString file, resource;
+    };
+    const Entry entries[] = {
+        {kDatabaseFile, "STARTUP_DB"},     {"Image1.png", "STARTUP_IMAGE1"}, {"Image2.png", "STARTUP_IMAGE2"},
+        {"Image3.png", "STARTUP_IMAGE3"}, {"Image4.png", "STARTUP_IMAGE4"}, {"Image5.png", "STARTUP_IMAGE5"},
+        {"Image6.png", "STARTUP_IMAGE6"}, {kStyleFile, "STARTUP_STYLE"},
+    };
+    const QString folder = GetDataFolder();
+    for (const Entry& e : entries) {
+        const QString path = folder + e.file;
+        if (QFileInfo::exists(path)) continue;
+        const QString resource = ":/" + e.resource;
+        if (!QFileInfo::exists(resource)) continue;
+        WriteResourceFile(resource, path);
+    }
+    const QString ini = folder + kIniFile;
+    if (!QFileInfo::exists(ini)) WriteResourceFile(QStringLiteral(":/STARTUP_CONFIGWIN"), ini);
+}
+
+QString TAppinfo::GetDataFolder() {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString folder = (base.isEmpty() ? QString() : base + '/') + "Kelvotech/" + AppTitle + '/';
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error(QStringLiteral("Unable to create the data folder \"%1\".")
+                                     .arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()))
+                                     .toStdString());
+    return folder;
+}
+
+QString TAppinfo::GetImagesFolder() { return GetDataFolder(); }
+QString TAppinfo::GetIniFileName() { return GetDataFolder() + kIniFile; }
+QString TAppinfo::GetDatabaseFileName() { return GetDataFolder() + kDatabaseFile; }
+QString TAppinfo::GetStyleFileName() { return GetDataFolder() + kStyleFile; }
+
+void TAppinfo::ReadIniSettings() {
+    const QString fileName = GetIniFileName();
+    if (!QFileInfo::exists(fileName)) return;
+    TIniFile ini(fileName);
+    if (QWidget* w = MainWindow) {
+        const int left = ini.ReadInteger("Form", "Left", IniSettings.FormLeft);
+        const int top = ini.ReadInteger("Form", "Top", IniSettings.FormTop);
+        const int height = ini.ReadInteger("Form", "Height", IniSettings.FormHeight);
+        const int width = ini.ReadInteger("Form", "Width", IniSettings.FormWidth);
+        w->move(left, top);
+        w->resize(width, height);  // the window's minimum size raises a zero size
+        if (ini.ReadBool("Form", "IntMax", false))
+            w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        else
+            w->setWindowState(w->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    }
+    SetThemeStyle(ini.ReadInteger("Preferences", "ThemeStyle", 0));
+    SetMinPmtAllowed(ini.ReadInteger("Preferences", "MinPmtAllowed", MinPmtAllowed));
+}
+
+void TAppinfo::WriteIniSettings() {
+    TIniFile ini(GetIniFileName());
+    ini.WriteString("Form", "DesktopWidth", QString::number(double(IniSettings.DesktopWidth)));
+    bool maximized = false;
+    if (QWidget* w = MainWindow) {
+        const Qt::WindowStates state = w->windowState();
+        const bool minimized = state.testFlag(Qt::WindowMinimized);
+        maximized = !minimized && state.testFlag(Qt::WindowMaximized);
+        if (!maximized && !minimized && !state.testFlag(Qt::WindowFullScreen)) {
+            const QRect frame = w->frameGeometry();
+            ini.WriteInteger("Form", "Top", frame.top());
+            ini.WriteInteger("Form", "Left", frame.left());
+            ini.WriteInteger("Form", "Height", w->height());
+            ini.WriteInteger("Form", "Width", w->width());
+        }
+    }
+    ini.WriteInteger("Form", "IntMax", maximized ? 1 : 0);
+    ini.WriteInteger("Preferences", "MinPmtAllowed", MinPmtAllowed);
+    ini.WriteInteger("Preferences", "ThemeStyle", ThemeStyle);
+    ini.UpdateFile({{"Form", {"DesktopWidth", "Top", "Left", "Height", "Width", "IntMax"}},
+                    {"Preferences", {"MinPmtAllowed", "ThemeStyle"}}});
+}
+
+int TAppinfo::GetMinPmtAllowed() {
+    switch (MinPmtAllowed) {
+        case 15:
+        case 20:
+        case 25:
+        case 30:
+        case 35:
+            return MinPmtAllowed;
+        default:
+            SetMinPmtAllowed(25);
+            return 25;
+    }
+}
+
+void TAppinfo::SetMinPmtAllowed(int value) {
+    switch (value) {
+        case 15:
+        case 20:
+        case 30:
+        case 35:
+            MinPmtAllowed = quint8(value);
+            break;
+        default:
+            MinPmtAllowed = 25;
+    }
+    if (OnMinPmtAllowedTicked) OnMinPmtAllowedTicked(MinPmtAllowed);
+}
+
+void TAppinfo::SetThemeStyle(int value) {
+    if (value != 0 && value != 1) return;
+    ThemeStyle = quint8(value);
+    if (OnThemeStyleTicked) OnThemeStyleTicked(value);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QString sheet;
+        if (value == 1) {
+            QFile file(GetStyleFileName());
+            if (!file.open(QIODevice::ReadOnly)) {
+                // A style file removed while the program runs: fall back to the built-in one.
+                file.setFileName(QStringLiteral(":/STARTUP_STYLE"));
+                (void)file.open(QIODevice::ReadOnly);
+            }
+            sheet = QString::fromUtf8(file.readAll());
+        }
+        app->setStyleSheet(sheet);
+    }
+    if (OnThemeApplied) OnThemeApplied();
+}
+
+QColor TAppinfo::GetLabelFontColor() {
+    return IsDarkTheme() ? QColor::fromRgba(0xFFA9A9A9u) : QColor::fromRgba(0xFF696969u);
+}

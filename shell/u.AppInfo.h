@@ -1,0 +1,77 @@
+// Application-wide state shared by every screen, the data folder and its start-up files, and the
+// settings file config.ini.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+struct TktInifileSettings {
+    float DesktopWidth = 0;
+    bool Maximized = false;
+    qint32 FormTop = 0;
+    qint32 FormLeft = 0;
+    qint32 FormWidth = 0;
+    qint32 FormHeight = 0;
+    QString IniFileName;
+};
+
+class TAppinfo {
+public:
+    // "Kelvo Standard " + version; the main window caption and the innermost data folder name.
+    static const QString AppTitle;
+    static const QString VersionText;
+    static const QString HelpBaseURL;
+    static const QString WebsiteURL;
+    static const QString VideosURL;
+    static const QString FeedbackMailTo;
+
+    static QString DatabaseFileName;
+    static QString ImagesFolder;
+    static qint32 PlanID;
+    static bool Modified;
+    static QString OrderBy;
+    static quint8 MinPmtAllowed;
+    static quint8 ThemeStyle;
+    static qint32 GoalpostMonths;
+    static double GoalpostPledgeMoney;
+    static TktInifileSettings IniSettings;
+    // Status bar and About box notice; ends with the current year.
+    static QString NoticeText;
+
+    // The main window, once it exists: ReadIniSettings / WriteIniSettings work on it.
+    static QWidget* MainWindow;
+    // The main window ticks its Preferences menu items through these (value to tick).
+    static std::function<void(int)> OnMinPmtAllowedTicked;
+    static std::function<void(int)> OnThemeStyleTicked;
+    // Called after the theme switched so that screens with their own colours can recolour.
+    static std::function<void()> OnThemeApplied;
+
+    static void Initialize();
+    static void ExtractStartupFiles();
+
+    static QString GetDataFolder();
+    static QString GetImagesFolder();
+    static QString GetIniFileName();
+    static QString GetDatabaseFileName();
+    static QString GetStyleFileName();
+
+    static void ReadIniSettings();
+    static void WriteIniSettings();
+
+    static int GetMinPmtAllowed();
+    static void SetMinPmtAllowed(int value);
+    static void SetThemeStyle(int value);
+    static bool IsDarkTheme() { return ThemeStyle == 1; }
+    // Prompt label colour on the data-entry screens (ARGB).
+    static QColor GetLabelFontColor();
+
+    static bool GetModified() { return Modified; }
+    static void SetModified(bool value) { Modified = value; }
+    static qint32 GetPlanID() { return PlanID; }
+    static void SetPlanID(qint32 value) { PlanID = value; }
+    static QString GetOrderBy() { return OrderBy; }
+};

@@ -1,0 +1,37 @@
+// A small INI file in the classic Windows form: [Section] lines, Key=Value lines, CR LF line ends.
+// Reads are forgiving (a missing or malformed value gives the default); writes keep every other
+// line of the file and are saved atomically.
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class TIniFile {
+public:
+    explicit TIniFile(const QString& fileName);
+
+    QString ReadString(const QString& section, const QString& key, const QString& def) const;
+    // Whole decimal numbers only; anything else gives the default.
+    int ReadInteger(const QString& section, const QString& key, int def) const;
+    // An integer, non-zero meaning true; anything else gives the default.
+    bool ReadBool(const QString& section, const QString& key, bool def) const;
+
+    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteInteger(const QString& section, const QString& key, int value);
+
+    // Writes the file; the keys named in order come first in their sections, in that order.
+    void UpdateFile(const QList<QPair<QString, QStringList>>& order = {});
+
+private:
+    struct Section {
+        QString name;
+        QList<QPair<QString, QString>> keys;
+    };
+    const Section* Find(const QString& section) const;
+    Section& Get(const QString& section);
+
+    QString FFileName;
+    QList<Section> FSections;
+};

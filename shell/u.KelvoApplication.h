@@ -1,0 +1,16 @@
+// The application object: an exception that escapes an event handler ends that one operation
+// and is shown as an error dialog; the program keeps running.
+#pragma once
+
+#include <QApplication>
+
+#include <exception>
+
+class TKelvoApplication : public QApplication {
+public:
+    TKelvoApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The error dialog for an exception; also used by start-up.
+    static void ShowException(const std::exception& e);
+};

@@ -1,0 +1,38 @@
+#include "u.Startup.h"
+
+#include "dm.SQLite.h"
+#include "f.Main.h"
+#include "u.AppInfo.h"
+#include "u.KelvoApplication.h"
+#include "u.SingleInstanceHelper.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <memory>
+
+int RunKelvo(const QString& mutexName) {
+    if (!CheckSingleInstance(mutexName, TAppinfo::AppTitle)) return 0;
+    struct Guard {
+        ~Guard() { ReleaseSingleInstance(); }
+    } guard;
+
+    std::unique_ptr<TdmSQLite> store;
+    std::unique_ptr<TfMain> mainWindow;
+    try {
+        TAppinfo::Initialize();
+        store = std::make_unique<TdmSQLite>();
+        dmSQLite = store.get();
+        mainWindow = std::make_unique<TfMain>();
+        mainWindow->show();
+    } catch (const std::exception& e) {
+        dmSQLite = nullptr;
+        std::fprintf(stderr, "Kelvo Standard: %s\n", e.what());
+        TKelvoApplication::ShowException(e);
+        return 1;
+    }
+    const int code = QApplication::exec();
+    mainWindow.reset();
+    dmSQLite = nullptr;
+    return code;
+}
