@@ -1,0 +1,168 @@
+// The data-access layer: several statements per command, shared named parameters, typed reads,
+// the array insert, transactions and reconnecting.
+#include "u.Sql.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSql : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FDir;
+    std::unique_ptr<TSqlConnection> FCon;
+
+private slots:
+    void init() {
+        FCon = std::make_unique<TSqlConnection>();
+        QFile::remove(FDir.filePath("t.db"));
+        FCon->SetDatabase(FDir.filePath("t.db"));
+        FCon->ExecSQL("CREATE TABLE T (A INT, B DECIMAL(19, 4), C VARCHAR(20), D DATE);");
+    }
+    void cleanup() { FCon.reset(); }
+
+    void severalStatementsShareOneParameter() {
+        TSqlQuery q(*FCon);
+        q.SetSQL("INSERT INTO T (A, C) VALUES (:pid, 'x'); INSERT INTO T (A, C) VALUES (:pid + 1, :name);"
+                 "SELECT COUNT(*) AS n, SUM(A) AS s FROM T WHERE A >= :pid;");
+        q.Bind(":pid", 7).Bind(":name", "y");
+        q.Open();
+        QCOMPARE(q.FieldAsInteger("n"), 2);
+        QCOMPARE(q.FieldAsInteger("S"), 15);  // field names are not case-sensitive
+    }
+
+    void typedReads_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("asText");
+        QTest::addColumn<double>("asFloat");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("whole number text becomes integer") << QVariant("232") << "232" << 232.0 << QVariant(qlonglong(232));
+        QTest::newRow("real stays real") << QVariant(19.8) << "19.8" << 19.8 << QVariant(19.8);
+        QTest::newRow("null") << QVariant() << "" << 0.0 << QVariant();
+    }
+    void typedReads() {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, asText);
+        QFETCH(double, asFloat);
+        QFETCH(QVariant, value);
+        TSqlQuery q(*FCon);
+        q.SetSQL("INSERT INTO T (B) VALUES (:v); SELECT B FROM T;");
+        q.Bind(":v", stored);
+        q.Open();
+        QCOMPARE(q.FieldAsString("B"), asText);
+        QCOMPARE(q.FieldAsFloat("B"), asFloat);
+        QCOMPARE(q.FieldValue("B"), value);
+        QCOMPARE(q.FieldIsNull("B"), !value.isValid());
+    }
+
+    void datesRoundTripAsIsoText() {
+        TSqlQuery q(*FCon);
+        q.SetSQL("INSERT INTO T (D) VALUES (:d); SELECT D, typeof(D) AS t FROM T;");
+        q.Bind(":d", QDate(2025, 1, 31));
+        q.Open();
+        QCOMPARE(q.FieldAsString("D"), QString("2025-01-31"));
+        QCOMPARE(q.FieldAsString("t"), QString("text"));
+        QCOMPARE(q.FieldAsDate("D"), QDate(2025, 1, 31));
+        QVERIFY(!ParseISODate("2025-02-30").isValid());
+        QVERIFY(!ParseISODate("31/01/2025").isValid());
+    }
+
+    void macroIsReplaced() {
+        FCon->ExecSQL("INSERT INTO T (A) VALUES (1), (3), (2);");
+        TSqlQuery q(*FCon);
+        q.SetSQL("SELECT A FROM T ORDER BY !ob;");
+        q.SetMacro("ob", "A DESC");
+        q.Open();
+        QList<qint64> order;
+        for (; !q.Eof(); q.Next()) order << q.FieldAsInteger("A");
+        QCOMPARE(order, (QList<qint64>{3, 2, 1}));
+    }
+
+    void emptyResultIsOpenAndAtEof() {
+        TSqlQuery q(*FCon);
+        q.SetSQL("SELECT A FROM T;");
+        q.Open();
+        QVERIFY(q.Active());
+        QVERIFY(q.Eof());
+        QVERIFY_THROWS_EXCEPTION(ESqlError, q.FieldAsInteger("A"));
+    }
+
+    void arrayInsertWritesEveryRow() {
+        TSqlQuery q(*FCon);
+        std::vector<std::vector<QVariant>> rows;
+        for (int i = 0; i < 500; ++i) rows.push_back({i, i * 1.25, QString("c%1").arg(i), QDate(2025, 1, 1).addMonths(i)});
+        q.ExecArray("INSERT INTO T (A, B, C, D) VALUES (:a, :b, :c, :d);", rows);
+        QCOMPARE(q.RowsAffected(), 500);
+        q.SetSQL("SELECT COUNT(*) AS n, SUM(B) AS b, MAX(D) AS d FROM T;");
+        q.Open();
+        QCOMPARE(q.FieldAsInteger("n"), 500);
+        QCOMPARE(q.FieldAsFloat("b"), 1.25 * 499 * 500 / 2);
+        QCOMPARE(q.FieldAsString("d"), FormatISODate(QDate(2025, 1, 1).addMonths(499)));
+    }
+
+    void errorsCarryMessageAndStatement() {
+        TSqlQuery q(*FCon);
+        q.SetSQL("INSERT INTO T (A) VALUES (1); INSERT INTO Nowhere VALUES (2);");
+        try {
+            q.ExecSQL();
+            QFAIL("no error");
+        } catch (const ESqlError& e) {
+            QVERIFY(e.Message().contains("no such table: Nowhere"));
+            QVERIFY(e.Statement().contains("INSERT INTO Nowhere"));
+        }
+        q.SetSQL("SELECT :missing;");
+        QVERIFY_THROWS_EXCEPTION(ESqlError, q.Open());
+    }
+
+    void transactionRollsBackUnlessCommitted() {
+        FCon->ExecSQL("INSERT INTO T (A) VALUES (1);");
+        try {
+            TSqlTransaction t(*FCon);
+            FCon->ExecSQL("DELETE FROM T; INSERT INTO T (A) VALUES (2);");
+            FCon->ExecSQL("INSERT INTO Nowhere VALUES (1);");
+            t.Commit();
+        } catch (const ESqlError&) {
+        }
+        QVERIFY(!FCon->InTransaction());
+        TSqlQuery q(*FCon);
+        q.SetSQL("SELECT group_concat(A) AS a FROM T;");
+        q.Open();
+        QCOMPARE(q.FieldAsString("a"), QString("1"));
+
+        {  // nested: the inner part rolls back alone, the outer commit keeps the rest
+            TSqlTransaction outer(*FCon);
+            FCon->ExecSQL("INSERT INTO T (A) VALUES (5);");
+            {
+                TSqlTransaction inner(*FCon);
+                FCon->ExecSQL("INSERT INTO T (A) VALUES (6);");
+            }
+            outer.Commit();
+        }
+        q.Open();
+        QCOMPARE(q.FieldAsString("a"), QString("1,5"));
+    }
+
+    void reconnectsWhenUsedAfterClose() {
+        FCon->ExecSQL("INSERT INTO T (A) VALUES (9);");
+        FCon->Close();
+        QVERIFY(!FCon->Connected());
+        TSqlQuery q(*FCon);
+        q.SetSQL("SELECT A FROM T;");
+        q.Open();
+        QCOMPARE(q.FieldAsInteger("A"), 9);
+    }
+
+    void holdsTheFileExclusively() {
+        FCon->ExecSQL("INSERT INTO T (A) VALUES (1);");  // a write takes the exclusive lock
+        TSqlConnection other;
+        other.SetDatabase(FCon->Database());
+        try {
+            other.ExecSQL("SELECT * FROM T;");
+            QFAIL("a second connection could read the file");
+        } catch (const ESqlError& e) {
+            QVERIFY2(e.Message().contains("locked"), qPrintable(e.Message()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSql)
+#include "tst_sql.moc"
