@@ -68,7 +68,7 @@ void WriteResourceFile(const QString& resource, const QString& path) {
 void TAppinfo::Initialize() {
     ExtractStartupFiles();
     DatabaseFileName = GetDatabaseFileName();
-    NoticeText = QStringLiteral("Copyright \u00A9 2024-%1 Kelvotech. All rights reserved.")
+    NoticeText = QStringLiteral("Copyright \u00A9 Kelvotech 2024-%1")
                      .arg(QDate::currentDate().year());
     PlanID = 0;
     OrderBy = QStringLiteral("Avalanche DESC");

@@ -1,0 +1,204 @@
+// The data folder and its start-up files, the shared state, and config.ini.
+#include "KelvoTestUtil.h"
+#include "u.AppInfo.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFileInfo>
+#include <QTest>
+#include <QWidget>
+
+using kelvotest::ReadAll;
+using kelvotest::WriteAll;
+
+namespace {
+
+const QStringList kStartupFiles = {"KelvoStd.db", "Image1.png", "Image2.png", "Image3.png", "Image4.png",
+                                   "Image5.png",  "Image6.png", "carbon.style", "config.ini"};
+
+QByteArray Resource(const QString& name) { return ReadAll(":/" + name); }
+
+QByteArray Ini(const QStringList& lines) { return (lines.join("\r\n") + "\r\n").toUtf8(); }
+
+}  // namespace
+
+class TestAppInfo : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> FHome;
+    QString FFolder;
+    QList<int> FMinTicks, FThemeTicks;
+
+private slots:
+    void init() {
+        FHome = std::make_unique<QTemporaryDir>();
+        kelvotest::IsolateHome(*FHome);
+        FMinTicks.clear();
+        FThemeTicks.clear();
+        TAppinfo::OnMinPmtAllowedTicked = [this](int v) { FMinTicks << v; };
+        TAppinfo::OnThemeStyleTicked = [this](int v) { FThemeTicks << v; };
+        TAppinfo::MinPmtAllowed = 25;
+        TAppinfo::ThemeStyle = 0;
+        qApp->setStyleSheet({});
+    }
+
+    void firstStartWritesEveryTemplate() {
+        TAppinfo::PlanID = 9;
+        TAppinfo::GoalpostMonths = 3;
+        TAppinfo::Initialize();
+        const QString folder = TAppinfo::GetDataFolder();
+        QVERIFY(folder.endsWith("/Kelvotech/Kelvo Standard 1.0/"));
+        QVERIFY(folder.startsWith(FHome->path()));
+        QCOMPARE(TAppinfo::AppTitle, QString("Kelvo Standard 1.0"));
+        QCOMPARE(TAppinfo::DatabaseFileName, folder + "KelvoStd.db");
+        QCOMPARE(TAppinfo::ImagesFolder, folder);
+        QCOMPARE(TAppinfo::PlanID, 0);
+        QCOMPARE(TAppinfo::GoalpostMonths, 18);
+        QCOMPARE(TAppinfo::OrderBy, QString("Avalanche DESC"));
+        QVERIFY(TAppinfo::NoticeText.endsWith(QString::number(QDate::currentDate().year())));
+        const QStringList resources = {"STARTUP_DB", "STARTUP_IMAGE1", "STARTUP_IMAGE2", "STARTUP_IMAGE3", "STARTUP_IMAGE4",
+                                       "STARTUP_IMAGE5", "STARTUP_IMAGE6", "STARTUP_STYLE", "STARTUP_CONFIGWIN"};
+        for (int i = 0; i < kStartupFiles.size(); ++i) QCOMPARE(ReadAll(folder + kStartupFiles[i]), Resource(resources[i]));
+        QCOMPARE(Resource("STARTUP_CONFIGWIN"),
+                 Ini({"[Form]", "DesktopWidth=0", "Top=222", "Left=429", "Height=601", "Width=1070", "IntMax=0",
+                      "[Preferences]", "MinPmtAllowed=25", "ThemeStyle=0"}));
+    }
+
+    void existingFilesAreNeverReplaced() {
+        TAppinfo::Initialize();
+        const QString folder = TAppinfo::GetDataFolder();
+        for (const QString& f : kStartupFiles) WriteAll(folder + f, "mine: " + f.toUtf8());
+        QFile::remove(folder + "Image3.png");
+        TAppinfo::Initialize();
+        QCOMPARE(ReadAll(folder + "Image3.png"), Resource("STARTUP_IMAGE3"));
+        for (const QString& f : kStartupFiles)
+            if (f != "Image3.png") QCOMPARE(ReadAll(folder + f), "mine: " + f.toUtf8());
+    }
+
+    void unwritableDataFolderIsNamed() {
+        // A file where a folder should be: the folder cannot be made.
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QDir().mkpath(base);
+        WriteAll(base + "/Kelvotech", "in the way");
+        try {
+            TAppinfo::Initialize();
+            QFAIL("no error");
+        } catch (const std::runtime_error& e) {
+            const QString message = QString::fromUtf8(e.what());
+            QVERIFY2(message.contains("Kelvotech/Kelvo Standard 1.0"), qPrintable(message));
+        }
+    }
+
+    void preferences() {
+        TAppinfo::SetMinPmtAllowed(30);
+        QCOMPARE(TAppinfo::GetMinPmtAllowed(), 30);
+        TAppinfo::SetMinPmtAllowed(40);
+        QCOMPARE(TAppinfo::GetMinPmtAllowed(), 25);
+        TAppinfo::MinPmtAllowed = 7;  // a value nobody could set through the routines
+        QCOMPARE(TAppinfo::GetMinPmtAllowed(), 25);
+        QCOMPARE(FMinTicks, (QList<int>{30, 25, 25}));
+
+        TAppinfo::ExtractStartupFiles();
+        TAppinfo::SetThemeStyle(1);
+        QVERIFY(TAppinfo::IsDarkTheme());
+        QCOMPARE(qApp->styleSheet().toUtf8(), Resource("STARTUP_STYLE"));
+        QCOMPARE(TAppinfo::GetLabelFontColor().rgba(), 0xFFA9A9A9u);
+        TAppinfo::SetThemeStyle(5);  // ignored: nothing changes
+        QVERIFY(TAppinfo::IsDarkTheme());
+        TAppinfo::SetThemeStyle(0);
+        QVERIFY(qApp->styleSheet().isEmpty());
+        QCOMPARE(TAppinfo::GetLabelFontColor().rgba(), 0xFF696969u);
+        QCOMPARE(FThemeTicks, (QList<int>{1, 0}));
+    }
+
+    // config.ini as the user (or a broken disk) left it, what the next start makes of it, and what
+    // the following close writes back.
+    void readAndWriteSettings_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<bool>("maximized");
+        QTest::addColumn<int>("minPmt");
+        QTest::addColumn<QList<int>>("themeTicks");
+        QTest::addColumn<QByteArray>("written");
+
+        const QByteArray normal = Ini({"[Form]", "DesktopWidth=0", "Top=222", "Left=429", "Height=601", "Width=1070",
+                                       "IntMax=0", "[Preferences]", "MinPmtAllowed=25", "ThemeStyle=0"});
+        QTest::newRow("template") << normal << QRect(429, 222, 1070, 601) << false << 25 << QList<int>{0} << normal;
+        QTest::newRow("minimum payment 40 becomes 25")
+            << Ini({"[Form]", "Top=10", "Left=20", "Height=700", "Width=1000", "IntMax=0", "[Preferences]",
+                    "MinPmtAllowed=40", "ThemeStyle=0"})
+            << QRect(20, 10, 1000, 700) << false << 25 << QList<int>{0}
+            << Ini({"[Form]", "DesktopWidth=0", "Top=10", "Left=20", "Height=700", "Width=1000", "IntMax=0",
+                    "[Preferences]", "MinPmtAllowed=25", "ThemeStyle=0"});
+        QTest::newRow("theme 2 is ignored")
+            << Ini({"[Form]", "Top=1", "Left=2", "Height=600", "Width=1000", "[Preferences]", "MinPmtAllowed=35",
+                    "ThemeStyle=2"})
+            << QRect(2, 1, 1000, 600) << false << 35 << QList<int>{}
+            << Ini({"[Form]", "DesktopWidth=0", "Top=1", "Left=2", "Height=600", "Width=1000", "IntMax=0",
+                    "[Preferences]", "MinPmtAllowed=35", "ThemeStyle=0"});
+        QTest::newRow("no size: the minimum size")
+            << Ini({"[Form]", "Top=5", "Left=6", "[Preferences]", "MinPmtAllowed=15"}) << QRect(6, 5, 926, 520) << false
+            << 15 << QList<int>{0}
+            << Ini({"[Form]", "DesktopWidth=0", "Top=5", "Left=6", "Height=520", "Width=926", "IntMax=0",
+                    "[Preferences]", "MinPmtAllowed=15", "ThemeStyle=0"});
+        QTest::newRow("garbage gives the defaults")
+            << QByteArray("\x01\x02garbage\n[Form]\nTop=abc\nLeft=\nWidth=12x\nIntMax=yes\n[Preferences]\n"
+                          "MinPmtAllowed=lots\nThemeStyle=dark\n")
+            << QRect(0, 0, 926, 520) << false << 25 << QList<int>{0}
+            << Ini({"[Form]", "DesktopWidth=0", "Top=0", "Left=0", "Height=520", "Width=926", "IntMax=0",
+                    "[Preferences]", "MinPmtAllowed=25", "ThemeStyle=0"});
+        QTest::newRow("maximised")
+            << Ini({"[Form]", "DesktopWidth=0", "Top=30", "Left=40", "Height=600", "Width=1000", "IntMax=1",
+                    "[Preferences]", "MinPmtAllowed=20", "ThemeStyle=1"})
+            << QRect() << true << 20 << QList<int>{1}
+            << Ini({"[Form]", "DesktopWidth=0", "Top=30", "Left=40", "Height=600", "Width=1000", "IntMax=1",
+                    "[Preferences]", "MinPmtAllowed=20", "ThemeStyle=1"});
+    }
+    void readAndWriteSettings() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QRect, geometry);
+        QFETCH(bool, maximized);
+        TAppinfo::ExtractStartupFiles();
+        WriteAll(TAppinfo::GetIniFileName(), ini);
+
+        QWidget window;
+        window.setMinimumSize(926, 520);
+        TAppinfo::MainWindow = &window;
+        TAppinfo::ReadIniSettings();
+        QCOMPARE(window.isMaximized(), maximized);
+        if (!maximized) QCOMPARE(QRect(window.pos(), window.size()), geometry);
+        QTEST(int(TAppinfo::MinPmtAllowed), "minPmt");
+        QTEST(FThemeTicks, "themeTicks");
+
+        TAppinfo::WriteIniSettings();
+        TAppinfo::MainWindow = nullptr;
+        QTEST(ReadAll(TAppinfo::GetIniFileName()), "written");
+    }
+
+    void minimisedCloseKeepsTheGeometry() {
+        TAppinfo::ExtractStartupFiles();
+        QWidget window;
+        window.setMinimumSize(926, 520);
+        window.move(1, 2);
+        window.resize(1000, 800);
+        window.setWindowState(Qt::WindowMinimized);
+        TAppinfo::MainWindow = &window;
+        TAppinfo::WriteIniSettings();
+        TAppinfo::MainWindow = nullptr;
+        QCOMPARE(ReadAll(TAppinfo::GetIniFileName()), Resource("STARTUP_CONFIGWIN"));
+    }
+
+    void missingSettingsFileChangesNothing() {
+        QWidget window;
+        window.resize(950, 600);
+        TAppinfo::MainWindow = &window;
+        TAppinfo::ReadIniSettings();  // no data folder files yet
+        TAppinfo::MainWindow = nullptr;
+        QCOMPARE(window.size(), QSize(950, 600));
+        QCOMPARE(int(TAppinfo::MinPmtAllowed), 25);
+        QVERIFY(FThemeTicks.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestAppInfo)
+#include "tst_appinfo.moc"
