@@ -1,7 +1,18 @@
-// The main window.
+// The main window: hosts every screen, owns the menus and plan commands, the unsaved-changes
+// question, the diagnostic log, the tab rules and the theme colours of the embedded screens.
 #pragma once
 
 #include <QMainWindow>
+
+class QAction;
+class QActionGroup;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QTabWidget;
+class QVBoxLayout;
+class QWidget;
 
 class TfMain : public QMainWindow {
     Q_OBJECT
@@ -9,6 +20,85 @@ public:
     explicit TfMain(QWidget* parent = nullptr);
     ~TfMain() override;
 
+    // Appends a line to the diagnostic log; with IncludeModified a "Modified = True/False" line.
+    void Log(const QString& AValue, bool IncludeModified = false);
+    void SetDebtsTabActive();
+    // Debt Reduction, Reports and Payment Rec are enabled exactly while the debts grid has rows.
+    void UpdateTabs();
+    bool IsDebtReductionTabSelected() const;
+
+    // Commands (menu items trigger these).
+    void NewPlan();
+    void OpenPlan();
+    void SaveCurrentPlan();
+    void SavePlanAs();
+    void ExitProgram();
+    void ShowAbout();
+
+    // Menu bar and items.
+    QMenuBar* mbMain = nullptr;
+    QMenu* mbFile = nullptr;
+    QAction* mbNewPaymentPlan = nullptr;
+    QAction* mbOpenExistingPlan = nullptr;
+    QAction* mbSavePaymentPlan = nullptr;
+    QAction* mbPaymentPlanSaveAs = nullptr;
+    QAction* mbPrintWorksheet = nullptr;
+    QAction* mbExit = nullptr;
+    QMenu* mbPrefrences = nullptr;
+    QAction* mbDefaultScreenSize = nullptr;
+    QMenu* mbMinPmtAllowed = nullptr;
+    QAction* mbMPA15 = nullptr;
+    QAction* mbMPA20 = nullptr;
+    QAction* mbMPA25 = nullptr;
+    QAction* mbMPA30 = nullptr;
+    QAction* mbMPA35 = nullptr;
+    QMenu* mbThemes = nullptr;
+    QAction* mbThemeLight = nullptr;
+    QAction* mbThemeDark = nullptr;
+    QMenu* mbHelp = nullptr;
+    QAction* mbOnlineHelp = nullptr;
+    QAction* mbYouTubeVideos = nullptr;
+    QAction* mnuSendFeedback = nullptr;
+    QAction* mbAbout = nullptr;
+    QAction* mbTogglePlan = nullptr;
+    QAction* mbToggleOneOffs = nullptr;
+    QAction* mbToggleDebts = nullptr;
+    QAction* mbToggleLog = nullptr;
+
+    // Layout.
+    QLabel* lblNotice = nullptr;
+    QVBoxLayout* lytPlan = nullptr;
+    QVBoxLayout* lytOneoffs = nullptr;
+    QTabWidget* tcRight = nullptr;
+    QWidget* tabDebts = nullptr;
+    QWidget* tabDebtReduction = nullptr;
+    QWidget* tabReports = nullptr;
+    QWidget* tabPaymentRec = nullptr;
+    QWidget* tabLog = nullptr;
+    QFrame* tabDebtReductionBG = nullptr;
+    QFrame* tabReportsBG = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateLayout();
+    void InitializeMainForm();
+    void RefreshFromDatabase();
+    void ClearPlanFocus();
+    void ApplyThemeToScreens();
+    // Asks about unsaved changes; false when the user cancelled the command.
+    bool AskToSaveChanges();
+    void tcRightChange(int index);
+    void SetTabVisible(QWidget* tab, bool visible);
+
+    // Pages of tcRight that are hidden (Payment Rec, Log) are kept here, with their captions.
+    QWidget* FPaymentRecPage = nullptr;
+    QWidget* FLogPage = nullptr;
+    bool FTabsVisible = false;
 };
+
+// The main window of the running program (null before it is made and after it is gone).
+extern TfMain* fMain;

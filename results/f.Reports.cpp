@@ -1,0 +1,8 @@
+#include "f.Reports.h"
+
+TfReports* fReports = nullptr;
+
+TfReports::TfReports(QWidget* parent) : QWidget(parent) { setObjectName("fReports"); }
+
+void TfReports::btnDataEntryWorksheetClick() {}
+void TfReports::UpdateInstructionTextAppearance() {}
