@@ -1,26 +1,417 @@
 #include "f.Main.h"
 
+#include "dm.SQLite.h"
+#include "f.About.h"
+#include "f.Chooser.h"
+#include "f.DebtReduction.h"
+#include "f.Debts.h"
+#include "f.Oneoffs.h"
+#include "f.Plan.h"
+#include "f.Reports.h"
+#include "f.SaveAs.h"
 #include "u.AppInfo.h"
+#include "u.Messages.h"
+#include "u.OpenURL.h"
 
+#if __has_include("f.PaymentRec.h")
+#include "f.PaymentRec.h"
+#define KELVO_HAS_PAYMENTREC 1
+#endif
+
+#include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+TfMain* fMain = nullptr;
+
+namespace {
+
+QAction* AddItem(QMenu* menu, const char* name, const QString& caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+QWidget* Page(QWidget* parent, const char* name) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(QString::fromLatin1(name));
+    return page;
+}
+
+// A page whose whole area is a plain coloured rectangle holding the screen.
+QFrame* Background(QWidget* page, const char* name, QWidget* screen) {
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* bg = new QFrame(page);
+    bg->setObjectName(QString::fromLatin1(name));
+    bg->setFrameShape(QFrame::NoFrame);
+    bg->setAutoFillBackground(true);
+    outer->addWidget(bg);
+    auto* inner = new QVBoxLayout(bg);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(screen);
+    return bg;
+}
+
+}  // namespace
 
 TfMain::TfMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("fMain"));
-    setWindowTitle(TAppinfo::AppTitle);
-    setMinimumSize(926, 520);
-    resize(1070, 601);
-    statusBar()->addWidget(new QLabel(TAppinfo::NoticeText, this));
+    fMain = this;
     TAppinfo::MainWindow = this;
-    TAppinfo::ReadIniSettings();
+    CreateMenus();
+    CreateLayout();  // creates the embedded screens in their order
+
+    InitializeMainForm();
+    TAppinfo::SetPlanID(0);
+    fPlan->SQLControlsToDatabase();
+    RefreshFromDatabase();
 }
 
 TfMain::~TfMain() {
+    TAppinfo::OnMinPmtAllowedTicked = nullptr;
+    TAppinfo::OnThemeStyleTicked = nullptr;
     if (TAppinfo::MainWindow == this) TAppinfo::MainWindow = nullptr;
+    if (fMain == this) fMain = nullptr;
+    fPlan = nullptr;
+    fOneoffs = nullptr;
+    fDebts = nullptr;
+    fDebtReduction = nullptr;
+    fReports = nullptr;
+#ifdef KELVO_HAS_PAYMENTREC
+    fPaymentRec = nullptr;
+#endif
+}
+
+void TfMain::CreateMenus() {
+    mbMain = menuBar();
+    mbMain->setObjectName(QStringLiteral("mbMain"));
+    mbMain->setAccessibleName(QStringLiteral("Main menu"));
+
+    mbFile = mbMain->addMenu(QStringLiteral("&File"));
+    mbFile->setObjectName(QStringLiteral("mbFile"));
+    mbNewPaymentPlan = AddItem(mbFile, "mbNewPaymentPlan", QStringLiteral("New Payment Plan"));
+    mbOpenExistingPlan = AddItem(mbFile, "mbOpenExistingPlan", QStringLiteral("Open Existing Plan..."));
+    mbFile->addSeparator()->setObjectName(QStringLiteral("mbSpacer1"));
+    mbSavePaymentPlan = AddItem(mbFile, "mbSavePaymentPlan", QStringLiteral("Save Payment Plan"));
+    mbPaymentPlanSaveAs = AddItem(mbFile, "mbPaymentPlanSaveAs", QStringLiteral("Payment Plan Save As..."));
+    mbFile->addSeparator()->setObjectName(QStringLiteral("mbSpacer2"));
+    mbPrintWorksheet = AddItem(mbFile, "mbPrintWorksheet", QStringLiteral("Print Data Entry Worksheet..."));
+    mbFile->addSeparator()->setObjectName(QStringLiteral("mbSpacer3"));
+    mbExit = AddItem(mbFile, "mbExit", QStringLiteral("Exit"));
+    mbNewPaymentPlan->setShortcut(QKeySequence::New);
+    mbOpenExistingPlan->setShortcut(QKeySequence::Open);
+    mbSavePaymentPlan->setShortcut(QKeySequence::Save);
+
+    mbPrefrences = mbMain->addMenu(QStringLiteral("&Prefrences"));
+    mbPrefrences->setObjectName(QStringLiteral("mbPrefrences"));
+    mbDefaultScreenSize = AddItem(mbPrefrences, "mbDefaultScreenSize", QStringLiteral("Reset Screen to Original Size"));
+    mbMinPmtAllowed = mbPrefrences->addMenu(QStringLiteral("Minimum Payment Allowed"));
+    mbMinPmtAllowed->setObjectName(QStringLiteral("mbMinPmtAllowed"));
+    auto* mpaGroup = new QActionGroup(this);
+    QAction** mpaItems[] = {&mbMPA15, &mbMPA20, &mbMPA25, &mbMPA30, &mbMPA35};
+    const int mpaValues[] = {15, 20, 25, 30, 35};
+    for (int i = 0; i < 5; ++i) {
+        QAction* item = AddItem(mbMinPmtAllowed, "", QString::number(mpaValues[i]) + QStringLiteral(".00"));
+        item->setObjectName(QStringLiteral("mbMPA%1").arg(mpaValues[i]));
+        item->setCheckable(true);
+        mpaGroup->addAction(item);
+        const int value = mpaValues[i];
+        connect(item, &QAction::triggered, this, [value] { TAppinfo::SetMinPmtAllowed(value); });
+        *mpaItems[i] = item;
+    }
+    mbThemes = mbPrefrences->addMenu(QStringLiteral("Themes"));
+    mbThemes->setObjectName(QStringLiteral("mbThemes"));
+    auto* themeGroup = new QActionGroup(this);
+    mbThemeLight = AddItem(mbThemes, "mbThemeLight", QStringLiteral("Light"));
+    mbThemeDark = AddItem(mbThemes, "mbThemeDark", QStringLiteral("Dark"));
+    for (QAction* item : {mbThemeLight, mbThemeDark}) {
+        item->setCheckable(true);
+        themeGroup->addAction(item);
+    }
+    // A group that allows no tick at all: a theme value from config.ini that is neither 0 nor 1
+    // leaves both items unticked.
+    themeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    connect(mbThemeLight, &QAction::triggered, this, [this] {
+        TAppinfo::SetThemeStyle(0);
+        ApplyThemeToScreens();
+    });
+    connect(mbThemeDark, &QAction::triggered, this, [this] {
+        TAppinfo::SetThemeStyle(1);
+        ApplyThemeToScreens();
+    });
+
+    mbHelp = mbMain->addMenu(QStringLiteral("&Help"));
+    mbHelp->setObjectName(QStringLiteral("mbHelp"));
+    mbOnlineHelp = AddItem(mbHelp, "mbOnlineHelp", QStringLiteral("Online Help"));
+    mbYouTubeVideos = AddItem(mbHelp, "mbYouTubeVideos", QStringLiteral("YouTube Videos"));
+    mbHelp->addSeparator()->setObjectName(QStringLiteral("mnuHelpSpacer"));
+    mnuSendFeedback = AddItem(mbHelp, "mnuSendFeedback", QStringLiteral("Send Feedback"));
+    mbAbout = AddItem(mbHelp, "mbAbout", QStringLiteral("About"));
+    // Diagnostic aids: never shown in the menu, reachable through their actions.
+    mbTogglePlan = AddItem(mbHelp, "mbTogglePlan", QStringLiteral("Toggle Plan"));
+    mbToggleOneOffs = AddItem(mbHelp, "mbToggleOneOffs", QStringLiteral("Toggle One Offs"));
+    mbToggleDebts = AddItem(mbHelp, "mbToggleDebts", QStringLiteral("Toggle Debts"));
+    mbToggleLog = AddItem(mbHelp, "mbToggleLog", QStringLiteral("Toggle Log"));
+    for (QAction* item : {mbTogglePlan, mbToggleOneOffs, mbToggleDebts, mbToggleLog}) item->setVisible(false);
+
+    connect(mbNewPaymentPlan, &QAction::triggered, this, &TfMain::NewPlan);
+    connect(mbOpenExistingPlan, &QAction::triggered, this, &TfMain::OpenPlan);
+    connect(mbSavePaymentPlan, &QAction::triggered, this, &TfMain::SaveCurrentPlan);
+    connect(mbPaymentPlanSaveAs, &QAction::triggered, this, &TfMain::SavePlanAs);
+    connect(mbPrintWorksheet, &QAction::triggered, this, [] { fReports->btnDataEntryWorksheetClick(); });
+    connect(mbExit, &QAction::triggered, this, &TfMain::ExitProgram);
+    connect(mbDefaultScreenSize, &QAction::triggered, this, [this] {
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+        resize(1070, 601);
+    });
+    connect(mbOnlineHelp, &QAction::triggered, this, [] { OpenURL(TAppinfo::HelpBaseURL); });
+    connect(mbYouTubeVideos, &QAction::triggered, this, [] { OpenURL(TAppinfo::VideosURL); });
+    connect(mnuSendFeedback, &QAction::triggered, this, [] { OpenURL(TAppinfo::FeedbackMailTo); });
+    connect(mbAbout, &QAction::triggered, this, &TfMain::ShowAbout);
+    connect(mbTogglePlan, &QAction::triggered, this, [] { fPlan->setVisible(!fPlan->isVisible()); });
+    connect(mbToggleOneOffs, &QAction::triggered, this, [] { fOneoffs->setVisible(!fOneoffs->isVisible()); });
+    connect(mbToggleDebts, &QAction::triggered, this, [this] { tcRight->setVisible(!tcRight->isVisible()); });
+    connect(mbToggleLog, &QAction::triggered, this, [this] {
+        FTabsVisible = !FTabsVisible;
+        tcRight->setTabVisible(tcRight->indexOf(tabLog), FTabsVisible);
+        tcRight->setTabVisible(tcRight->indexOf(tabPaymentRec), FTabsVisible);
+    });
+
+    TAppinfo::OnMinPmtAllowedTicked = [this](int value) {
+        for (QAction* item : {mbMPA15, mbMPA20, mbMPA25, mbMPA30, mbMPA35})
+            if (item->objectName() == QStringLiteral("mbMPA%1").arg(value)) item->setChecked(true);
+    };
+    TAppinfo::OnThemeStyleTicked = [this](int value) { (value == 1 ? mbThemeDark : mbThemeLight)->setChecked(true); };
+}
+
+void TfMain::CreateLayout() {
+    auto* lytMain = new QWidget(this);
+    lytMain->setObjectName(QStringLiteral("lytMain"));
+    setCentralWidget(lytMain);
+    auto* row = new QHBoxLayout(lytMain);
+    row->setContentsMargins(4, 4, 4, 0);
+    row->setSpacing(4);
+
+    auto* lytLeft = new QWidget(lytMain);
+    lytLeft->setObjectName(QStringLiteral("lytLeft"));
+    lytLeft->setFixedWidth(230);
+    auto* left = new QVBoxLayout(lytLeft);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(4);
+    lytPlan = new QVBoxLayout();
+    lytPlan->setObjectName(QStringLiteral("lytPlan"));
+    lytOneoffs = new QVBoxLayout();
+    lytOneoffs->setObjectName(QStringLiteral("lytOneoffs"));
+    left->addLayout(lytPlan, 0);
+    left->addLayout(lytOneoffs, 1);
+    row->addWidget(lytLeft);
+
+    tcRight = new QTabWidget(lytMain);
+    tcRight->setObjectName(QStringLiteral("tcRight"));
+    tcRight->setAccessibleName(QStringLiteral("Plan pages"));
+    row->addWidget(tcRight, 1);
+
+    tabDebts = Page(tcRight, "tabDebts");
+    tabDebtReduction = Page(tcRight, "tabDebtReduction");
+    tabReports = Page(tcRight, "tabReports");
+    tabPaymentRec = Page(tcRight, "tabPaymentRec");
+    tabLog = Page(tcRight, "tabLog");
+    tcRight->addTab(tabDebts, QStringLiteral("Debts"));
+    tcRight->addTab(tabDebtReduction, QStringLiteral("Debt Reduction"));
+    tcRight->addTab(tabReports, QStringLiteral("Reports"));
+    tcRight->addTab(tabPaymentRec, QStringLiteral("Payment Rec"));
+    tcRight->addTab(tabLog, QStringLiteral("Log"));
+    tcRight->setTabVisible(3, false);
+    tcRight->setTabVisible(4, false);
+
+    Memo1 = new QPlainTextEdit(tabLog);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("Diagnostic log"));
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto* logLayout = new QVBoxLayout(tabLog);
+    logLayout->addWidget(Memo1);
+
+    // The screens, in the order they are made; each writes its start-up lines to the log.
+    fPlan = new TfPlan(lytLeft);
+    lytPlan->addWidget(fPlan);
+    fOneoffs = new TfOneoffs(lytLeft);
+    lytOneoffs->addWidget(fOneoffs);
+    fDebts = new TfDebts(tabDebts);
+    auto* debtsLayout = new QVBoxLayout(tabDebts);
+    debtsLayout->setContentsMargins(0, 0, 0, 0);
+    debtsLayout->addWidget(fDebts);
+#ifdef KELVO_HAS_PAYMENTREC
+    fPaymentRec = new TfPaymentRec(tabPaymentRec);
+    auto* recLayout = new QVBoxLayout(tabPaymentRec);
+    recLayout->setContentsMargins(0, 0, 0, 0);
+    recLayout->addWidget(fPaymentRec);
+#endif
+    fDebtReduction = new TfDebtReduction(tabDebtReduction);
+    tabDebtReductionBG = Background(tabDebtReduction, "tabDebtReductionBG", fDebtReduction);
+    fReports = new TfReports(tabReports);
+    tabReportsBG = Background(tabReports, "tabReportsBG", fReports);
+
+    lblNotice = new QLabel(this);
+    lblNotice->setObjectName(QStringLiteral("lblNotice"));
+    lblNotice->setContentsMargins(4, 0, 0, 0);
+    statusBar()->setObjectName(QStringLiteral("sbMain"));
+    statusBar()->setSizeGripEnabled(true);
+    statusBar()->addWidget(lblNotice, 1);
+
+    connect(tcRight, &QTabWidget::currentChanged, this, &TfMain::tcRightChange);
+}
+
+void TfMain::InitializeMainForm() {
+    setMinimumSize(926, 520);
+    setGeometry(40, 40, 974, 547);
+    tcRight->setCurrentIndex(0);
+    TAppinfo::SetMinPmtAllowed(0);
+    TAppinfo::ReadIniSettings();
+    setWindowTitle(TAppinfo::AppTitle);
+    lblNotice->setText(TAppinfo::NoticeText);
+    Log(QStringLiteral("SQL ORDER BY = ") + TAppinfo::OrderBy);
+    UpdateTabs();
+    ApplyThemeToScreens();
+}
+
+void TfMain::Log(const QString& AValue, bool IncludeModified) {
+    Memo1->appendPlainText(AValue);
+    if (IncludeModified)
+        Memo1->appendPlainText(QStringLiteral("Modified = ") +
+                               (TAppinfo::GetModified() ? QStringLiteral("True") : QStringLiteral("False")));
+}
+
+void TfMain::SetDebtsTabActive() { tcRight->setCurrentWidget(tabDebts); }
+
+void TfMain::UpdateTabs() {
+    const bool hasDebts = fDebts && fDebts->sgDebts && fDebts->sgDebts->rowCount() > 0;
+    for (QWidget* tab : {tabPaymentRec, tabDebtReduction, tabReports}) tcRight->setTabEnabled(tcRight->indexOf(tab), hasDebts);
+}
+
+bool TfMain::IsDebtReductionTabSelected() const { return tcRight->currentWidget() == tabDebtReduction; }
+
+void TfMain::RefreshFromDatabase() {
+    fPlan->DisableOnChangeEvents();
+    fPlan->SQLDataToControls();
+    fPlan->EnableOnChangeEvents();
+    fOneoffs->SQLDataToGrid();
+    fDebts->RefreshDebtGridWithData();
+    TAppinfo::SetModified(false);
+    SetDebtsTabActive();
+    UpdateTabs();
+    ClearPlanFocus();
+}
+
+void TfMain::ClearPlanFocus() {
+    fPlan->edPlanName->setFocus();
+    fPlan->edPlanName->clearFocus();
+}
+
+void TfMain::ApplyThemeToScreens() {
+    const QColor fill = TAppinfo::ThemeStyle != 0 ? QColor::fromRgba(0xFF333333u) : QColor(Qt::white);
+    for (QFrame* bg : {tabDebtReductionBG, tabReportsBG}) {
+        QPalette palette = bg->palette();
+        palette.setColor(QPalette::Window, fill);
+        bg->setPalette(palette);
+        bg->setStyleSheet(QStringLiteral("#%1 { background-color: %2; }").arg(bg->objectName(), fill.name()));
+    }
+    fPlan->MakeThemeAdjustments();
+    fDebts->MakeThemeAdjustments();
+    fDebtReduction->MakeThemeAdjustments();
+    fReports->UpdateInstructionTextAppearance();
+}
+
+bool TfMain::AskToSaveChanges() {
+    if (!TAppinfo::GetModified()) return true;
+    switch (KtMsgDialogYNC(QStringLiteral("Information has changed.\r\nWould you like to save these changes?"), 3)) {
+        case mrCancel:
+            return false;
+        case mrYes:
+            SaveCurrentPlan();
+            return true;
+        default:
+            return true;
+    }
+}
+
+void TfMain::NewPlan() {
+    if (!AskToSaveChanges()) return;
+    dmSQLite->InitializeNewPlan();
+    RefreshFromDatabase();
+}
+
+void TfMain::OpenPlan() {
+    if (!AskToSaveChanges()) return;
+    auto chooser = std::make_unique<TfChooser>(this);
+    if (chooser->exec() == mrOk) {
+        dmSQLite->CopyPlanFromHist(TAppinfo::GetPlanID());
+        RefreshFromDatabase();
+    }
+}
+
+void TfMain::SaveCurrentPlan() {
+    fPlan->SQLControlsToDatabase();
+    int id = TAppinfo::GetPlanID();
+    dmSQLite->SavePlan(id);
+    TAppinfo::SetPlanID(id);
+    TAppinfo::SetModified(false);
+}
+
+void TfMain::SavePlanAs() {
+    if (!AskToSaveChanges()) return;
+    auto dialog = std::make_unique<TfSaveAs>(this);
+    dialog->adjustSize();
+    dialog->move(frameGeometry().left() + (width() - dialog->width()) / 2, frameGeometry().top() + 96);
+    dialog->SetPlanName(fPlan->GetPlanName());
+    if (dialog->exec() != mrOk) return;
+    fPlan->SetPlanName(dialog->GetPlanName());
+    int id = 0;
+    dmSQLite->SavePlan(id);
+    dmSQLite->SavePlan(id);
+    TAppinfo::SetPlanID(id);
+    TAppinfo::SetModified(false);
+}
+
+void TfMain::ExitProgram() {
+    if (dmSQLite && dmSQLite->conSQLite.Connected()) dmSQLite->conSQLite.Close();
+    close();
+}
+
+void TfMain::ShowAbout() {
+    auto about = std::make_unique<TfAbout>(this);
+    about->exec();
+}
+
+void TfMain::tcRightChange(int index) {
+    QWidget* tab = tcRight->widget(index);
+    if (tab == tabPaymentRec) {
+#ifdef KELVO_HAS_PAYMENTREC
+        fPaymentRec->InitializeControls();
+#endif
+    } else if (tab == tabDebtReduction || tab == tabReports) {
+        fDebtReduction->UpdateDataLabels();
+    }
 }
 
 void TfMain::closeEvent(QCloseEvent* event) {
+    // Stay open unless everything below succeeds: a save that fails on the way out must not
+    // close the window and lose the plan.
+    event->ignore();
+    if (!AskToSaveChanges()) return;
     TAppinfo::WriteIniSettings();
     event->accept();
 }

@@ -9,6 +9,7 @@ class QActionGroup;
 class QFrame;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QPlainTextEdit;
 class QTabWidget;
 class QVBoxLayout;
@@ -92,12 +93,8 @@ private:
     // Asks about unsaved changes; false when the user cancelled the command.
     bool AskToSaveChanges();
     void tcRightChange(int index);
-    void SetTabVisible(QWidget* tab, bool visible);
 
-    // Pages of tcRight that are hidden (Payment Rec, Log) are kept here, with their captions.
-    QWidget* FPaymentRecPage = nullptr;
-    QWidget* FLogPage = nullptr;
-    bool FTabsVisible = false;
+    bool FTabsVisible = false;  // the diagnostic tabs Payment Rec and Log
 };
 
 // The main window of the running program (null before it is made and after it is gone).
