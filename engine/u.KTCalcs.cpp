@@ -1,0 +1,37 @@
+#include "u.KTCalcs.h"
+
+#include "u.PaymentPlan.h"
+
+double MonthlyRate(double APR) { return APR / 1200; }
+
+double MinPaymentPlus5(double APR, double Balance) {
+    if (APR == 0) return 5;
+    return RoundCents(Balance * MonthlyRate(APR) + 5);
+}
+
+double MinPaymentPlus1Percent(double APR, double Balance) {
+    if (APR == 0) return RoundCents(Balance * 0.01);
+    return RoundCents(Balance * MonthlyRate(APR) + Balance * 0.01);
+}
+
+QString YrMoText(int Months) {
+    QString text;
+    const int years = Months / 12, rest = Months % 12;
+    if (years > 0) text = QStringLiteral("%1 Yr").arg(years);
+    if (rest > 0) {
+        if (!text.isEmpty()) text += ' ';
+        text += QStringLiteral("%1 Mo").arg(rest);
+    }
+    return text;
+}
+
+QString YearsMonthsText(int Months) {
+    QString text;
+    const int years = Months / 12, rest = Months % 12;
+    if (years > 0) text = years == 1 ? QStringLiteral("1 Year") : QStringLiteral("%1 Years").arg(years);
+    if (rest > 0) {
+        if (!text.isEmpty()) text += ' ';
+        text += rest == 1 ? QStringLiteral("1 Month") : QStringLiteral("%1 Months").arg(rest);
+    }
+    return text;
+}

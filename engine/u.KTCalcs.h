@@ -1,0 +1,16 @@
+// Small calculations shared by the debts editor, the dashboard and the reports: the monthly rate,
+// the suggested minimum payments and the texts that spell months as years and months.
+#pragma once
+
+#include <QString>
+
+// APR / 1200, not rounded.
+double MonthlyRate(double APR);
+// One month's interest plus 5 (5 for an interest-free debt), rounded to the cent.
+double MinPaymentPlus5(double APR, double Balance);
+// One month's interest plus 1 % of the balance, rounded to the cent.
+double MinPaymentPlus1Percent(double APR, double Balance);
+// "2 Yr 1 Mo"; empty for 0 or fewer months.
+QString YrMoText(int Months);
+// "2 Years 1 Month"; empty for 0 or fewer months.
+QString YearsMonthsText(int Months);

@@ -1,0 +1,119 @@
+#include "u.PaymentPlan.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+double RoundCents(double x) {
+    // Plain double operations in the order written; the engine is built without fused
+    // multiply-add, which would round the cents differently.
+    const double f = 1.0 / (10.0 * 10.0);
+    if (x >= 0) return std::trunc(x / f + 0.5) * f;
+    return std::trunc(x / f - 0.5) * f;
+}
+
+namespace {
+
+bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+    static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && IsLeapYear(y) ? 29 : days[m - 1];
+}
+
+// Julian day number of a proleptic Gregorian date (years after 0).
+qint64 JulianDay(int y, int m, int d) {
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468 + 2440588;  // days since 1970-01-01, shifted to JD
+}
+
+}  // namespace
+
+QDate NextPaymentDate(const QDate& date) {
+    if (!date.isValid()) return {};
+    return date.addMonths(1);
+}
+
+TMonthCursor::TMonthCursor(const QDate& start) : FDate(start) {
+    if (start.isValid()) start.getDate(&FYear, &FMonth, &FDay);
+}
+
+void TMonthCursor::Advance() {
+    if (!FDate.isValid()) return;
+    if (++FMonth > 12) {
+        FMonth = 1;
+        ++FYear;
+    }
+    const int last = DaysInMonth(FYear, FMonth);
+    if (FDay > last) FDay = last;
+    FDate = FYear > 0 ? QDate::fromJulianDay(JulianDay(FYear, FMonth, FDay)) : QDate(FYear, FMonth, FDay);
+}
+
+QString OrderByForStrategy(const QString& strategy) {
+    if (strategy == QLatin1String("Avalanche")) return QStringLiteral("Avalanche DESC");
+    if (strategy == QLatin1String("Snowball")) return QStringLiteral("Snowball DESC");
+    return QStringLiteral("Priority");
+}
+
+void InitializeWorkArrays(TPaymentPlan& plan) {
+    const size_t n = plan.arrDebts.size();
+    plan.TempKTDebts.resize(n);
+    plan.TempKTPmtBal.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const TDebts& d = plan.arrDebts[i];
+        TKTDebts& k = plan.TempKTDebts[i];
+        k.RecordNum = int(i) + 1;
+        k.Priority = d.Priority;
+        k.CreditorName = d.CreditorName;
+        k.PmtDate = plan.StartDate;
+        k.A = d.APR;
+        k.B = d.Balance;
+        k.P = d.Payment;
+        k.C = 0;
+        k.R = 0;
+        TKTPmtBal& b = plan.TempKTPmtBal[i];
+        b.RecordNum = int(i) + 1;
+        b.PaymentNumber = 0;
+        b.Priority = d.Priority;
+        b.CreditorName = d.CreditorName;
+        b.PmtDate = plan.StartDate;
+        b.PrevPmt = d.Payment;
+        b.WorkPmt = d.Payment;
+        b.PrevBal = d.Balance;
+        b.WorkBal = d.Balance;
+    }
+    plan.KTPayments.Reset(kKTPaymentsInitialRoom);
+    plan.NumMonths = 0;
+    plan.RemainingBalance = 0;
+}
+
+void GetPlanTotals(const TPaymentPlan& plan, double& totalBalance, double& totalPayment) {
+    totalBalance = 0;
+    totalPayment = 0;
+    for (const TDebts& d : plan.arrDebts) {
+        totalBalance = RoundCents(totalBalance + d.Balance);
+        totalPayment = RoundCents(totalPayment + d.Payment);
+    }
+}
+
+double GetOneOffsForMonth(const TPaymentPlan& plan, const QDate& date) {
+    double sum = 0;
+    if (!date.isValid()) return sum;
+    const int year = date.year(), month = date.month();
+    for (const TOneOffs& o : plan.arrOneOffs)
+        if (o.OneOffDate.isValid() && o.OneOffDate.year() == year && o.OneOffDate.month() == month)
+            sum += o.OneoffPayment;
+    return sum;
+}
+
+QString EngineFloatText(double value) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
+}
+
+QString EngineDateText(const QDate& date) { return QLocale().toString(date, QLocale::ShortFormat); }

@@ -1,0 +1,231 @@
+// The payoff engine's in-memory plan: the records every schedule works on, the money rounding,
+// the month stepping, and the small routines that prepare a loaded plan for a schedule run.
+// Nothing here touches widgets or the database.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <stdexcept>
+#include <vector>
+
+// An error of the engine that the user can act on (an impossible goal, a damaged plan row).
+class EEngineError : public std::runtime_error {
+public:
+    explicit EEngineError(const QString& message)
+        : std::runtime_error(message.toStdString()), FMessage(message) {}
+    QString Message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+// Limits of the schedules.
+constexpr int kMaxMinimumPayments = 500;  // payments per debt in the minimum-payment schedule
+constexpr int kMaxKelvoMonths = 1000;     // months of the accelerated schedule
+
+// Rounds to the cent, halves away from zero, in double precision: trunc(x / 0.01 ± 0.5) * 0.01.
+// The division and the multiplication are part of the rule, so 1.005 gives 1.00 (1.005 is
+// stored a hair below) while 91.095 gives 91.10.
+double RoundCents(double x);
+
+// Steps a payment date one month on: the same day number in the next month, clamped to that
+// month's last day. Applied to the previous date, so a 31st that dropped to the 28th stays there.
+QDate NextPaymentDate(const QDate& date);
+
+// A date walked month by month without the cost of a calendar conversion at every step.
+class TMonthCursor {
+public:
+    explicit TMonthCursor(const QDate& start);
+    void Advance();
+    QDate Date() const { return FDate; }
+    int Year() const { return FYear; }
+    int Month() const { return FMonth; }
+    int MonthKey() const { return FYear * 12 + FMonth; }
+
+private:
+    int FYear = 0, FMonth = 0, FDay = 0;
+    QDate FDate;
+};
+
+struct TOneOffs {
+    QDate OneOffDate;
+    double OneoffPayment = 0;
+};
+
+struct TDebts {
+    int Priority = 0;
+    QString DebtType;
+    QString CreditorName;
+    double APR = 0;
+    double Balance = 0;
+    double Payment = 0;
+    double OMI = 0;
+    double Snowball = 0;
+    double Avalanche = 0;
+};
+
+struct TKTDebts {
+    int RecordNum = 0;
+    int Priority = 0;
+    QString CreditorName;
+    QDate PmtDate;
+    double A = 0;  // APR in percent
+    double B = 0;  // starting balance
+    double P = 0;  // regular payment
+    double C = 0;
+    double R = 0;
+};
+
+struct TKTPmtBal {
+    int RecordNum = 0;
+    int PaymentNumber = 0;
+    int Priority = 0;
+    QString CreditorName;
+    QDate PmtDate;
+    double PrevPmt = 0;
+    double WorkPmt = 0;
+    double PrevBal = 0;
+    double WorkBal = 0;
+};
+
+struct TMinimumPayments {
+    QString CreditorName;
+    int Debt = 0;  // 0-based place in payoff order
+    int PmtNumber = 0;
+    QDate PmtDate;
+    double Balance = 0;
+    double Payment = 0;
+    double Interest = 0;
+    double Principal = 0;
+    double NewBalance = 0;
+};
+
+struct TKTPayment {
+    int RecordNum = 0;
+    int PaymentNumber = 0;
+    QDate PaymentDate;
+    int Priority = 0;
+    QString CreditorName;
+    double StartBalance = 0;
+    double PaymentAmount = 0;
+    double Interest = 0;
+    double Principal = 0;
+    double NewBalance = 0;
+};
+
+// A row buffer with the engine's growth rule: once the next index passes 90 % of the room, the
+// room doubles (2 x (room - 1)); an empty buffer grows to its default room. Trim() ends it at
+// exactly the rows written.
+template <typename T>
+class TRowBuffer {
+public:
+    explicit TRowBuffer(int emptyRoom) : FEmptyRoom(emptyRoom) {}
+
+    // Empties the buffer and gives it room for `room` rows.
+    void Reset(int room) {
+        FRows.clear();
+        FRows.reserve(size_t(room));
+        FRoom = room;
+    }
+    // Appends a row; answers true when the room had to grow first (then Room() is the new room).
+    bool Append(T&& row) {
+        const int next = int(FRows.size());
+        bool grown = false;
+        if (FRoom <= 0) {
+            FRoom = FEmptyRoom;
+            grown = true;
+        } else if (next > int((FRoom - 1) * 0.9)) {
+            FRoom = 2 * (FRoom - 1);
+            grown = true;
+        }
+        if (grown) FRows.reserve(size_t(FRoom));
+        FRows.push_back(std::move(row));
+        return grown;
+    }
+    void Trim() { FRoom = int(FRows.size()); }
+
+    int Room() const { return FRoom; }
+    int Count() const { return int(FRows.size()); }
+    bool Empty() const { return FRows.empty(); }
+    const T& operator[](int i) const { return FRows[size_t(i)]; }
+    const T& Last() const { return FRows.back(); }
+    typename std::vector<T>::const_iterator begin() const { return FRows.begin(); }
+    typename std::vector<T>::const_iterator end() const { return FRows.end(); }
+    const std::vector<T>& Rows() const { return FRows; }
+
+private:
+    std::vector<T> FRows;
+    int FRoom = 0;
+    int FEmptyRoom;
+};
+
+constexpr int kMinPmtInitialRoom = 500;
+constexpr int kKTPaymentsInitialRoom = 250;
+
+class TMinPmtArray : public TRowBuffer<TMinimumPayments> {
+public:
+    TMinPmtArray() : TRowBuffer(500) {}
+};
+
+class TKTPayments : public TRowBuffer<TKTPayment> {
+public:
+    TKTPayments() : TRowBuffer(100) {}
+};
+
+struct TPaymentPlan {
+    int PlanId = 0;
+    QString PlanName;
+    QDate StartDate;
+    QString Strategy;
+    double PledgeMoney = 0;
+    QString PlanType;
+    int NumOneOffs = 0;
+    int NumDebts = 0;
+    int NumMonths = 0;
+    // What is still owed when the accelerated schedule stops: 0 unless the month limit ended it.
+    double RemainingBalance = 0;
+    std::vector<TOneOffs> arrOneOffs;
+    std::vector<TDebts> arrDebts;
+    std::vector<TKTDebts> TempKTDebts;
+    std::vector<TKTPmtBal> TempKTPmtBal;
+    TKTPayments KTPayments;
+};
+
+// The figures DoKelvoCalculations shows on the developer panel.
+struct TPlanFields {
+    int NumDebts = 0;
+    double PledgeMoney = 0;
+    QString PlanType;
+    QDate StartDate;
+    double TotalBalance = 0;
+    double TotalPayment = 0;
+    QString Strategy;
+};
+
+// The developer panel as the engine sees it. The engine calls it only when one is given; the
+// searches' trial runs and the benchmarks run without one.
+class IEngineObserver {
+public:
+    virtual ~IEngineObserver() = default;
+    virtual void AddMemoLine(const QString& line) = 0;
+    virtual void ShowPlanFields(const TPlanFields& fields) = 0;
+};
+
+// The ORDER BY text of a payoff strategy: "Avalanche DESC", "Snowball DESC", else "Priority".
+QString OrderByForStrategy(const QString& strategy);
+
+// Builds the work arrays from arrDebts and empties KTPayments with room for 250 rows. Running
+// it again on a loaded plan restores the start state exactly.
+void InitializeWorkArrays(TPaymentPlan& plan);
+
+// Sums of the starting balances and the regular payments, rounded to the cent at every step.
+void GetPlanTotals(const TPaymentPlan& plan, double& totalBalance, double& totalPayment);
+
+// Plain sum of the one-off payments dated in the same month and year as date.
+double GetOneOffsForMonth(const TPaymentPlan& plan, const QDate& date);
+
+// Texts of the engine log and the developer panel: numbers in the general floating-point form
+// of the user's locale, dates in its short format.
+QString EngineFloatText(double value);
+QString EngineDateText(const QDate& date);
