@@ -208,6 +208,7 @@ struct TPlanFields {
 class IEngineObserver {
 public:
     virtual ~IEngineObserver() = default;
+    virtual void ClearMemo() = 0;
     virtual void AddMemoLine(const QString& line) = 0;
     virtual void ShowPlanFields(const TPlanFields& fields) = 0;
 };

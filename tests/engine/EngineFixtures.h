@@ -99,6 +99,7 @@ class TRecordingObserver : public IEngineObserver {
 public:
     QStringList Lines;
     QList<TPlanFields> Fields;
+    void ClearMemo() override { Lines.clear(); }
     void AddMemoLine(const QString& line) override { Lines << line; }
     void ShowPlanFields(const TPlanFields& fields) override { Fields << fields; }
 };

@@ -1,0 +1,339 @@
+// The engine on a plan database: loading the open plan, replacing the result tables, the plan
+// summary read back from them, and the engine operations with their log.
+#include "EngineFixtures.h"
+#include "KelvoTestUtil.h"
+#include "dm.SQLite.h"
+#include "u.DebtReduction.h"
+#include "u.EngineOps.h"
+#include "u.PlanIO.h"
+#include "u.Schedules.h"
+
+#include <QTest>
+
+using namespace enginetest;
+
+namespace {
+
+QVariant Value(TSqlConnection& con, const QString& sql) {
+    TSqlQuery q(con);
+    q.SetSQL(sql);
+    q.Open();
+    return q.Eof() ? QVariant() : q.FieldValue(0);
+}
+
+void Exec(TSqlConnection& con, const QString& sql) {
+    TSqlQuery q(con);
+    q.SetSQL(sql);
+    q.ExecSQL();
+}
+
+}  // namespace
+
+class TestEngineIO : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FHome;
+    QTemporaryDir FDir;
+    std::unique_ptr<TdmSQLite> FStore;
+    TSqlConnection& Con() { return FStore->conSQLite; }
+
+private slots:
+    void initTestCase() {
+        kelvotest::IsolateHome(FHome);
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // Every test starts from the template with "Sample 3" open.
+    void init() {
+        FStore.reset();
+        FStore = std::make_unique<TdmSQLite>(kelvotest::CopyTemplateDb(FDir));
+        FStore->CopyPlanFromHist(3);
+    }
+    void cleanup() { FStore.reset(); }
+
+    void loadSamplePlan() {
+        TPaymentPlan plan;
+        LoadPaymentPlan(Con(), plan, TOrderChoice::ocPriority);
+        QCOMPARE(plan.PlanId, 3);
+        QCOMPARE(plan.PlanName, QString("Sample 3"));
+        QCOMPARE(plan.StartDate, QDate(2025, 6, 1));
+        QCOMPARE(plan.Strategy, QString("Custom"));
+        QCOMPARE(plan.PledgeMoney, 232.0);
+        QCOMPARE(plan.PlanType, QString("Immediate"));
+        QCOMPARE(plan.NumMonths, 0);
+        QCOMPARE(plan.NumOneOffs, 2);
+        QCOMPARE(plan.arrOneOffs[0].OneOffDate, QDate(2026, 3, 30));
+        QCOMPARE(plan.arrOneOffs[1].OneoffPayment, 500.0);
+        QCOMPARE(plan.NumDebts, 6);
+        QStringList names;
+        for (const TDebts& d : plan.arrDebts) names << d.CreditorName;
+        QCOMPARE(names, (QStringList{"Mom & Dad", "Kohl's", "MasterCard", "Discover", "Visa", "My House"}));
+        const TDebts& kohls = plan.arrDebts[1];
+        QCOMPARE(kohls.Priority, 2);
+        QCOMPARE(kohls.DebtType, QString("Credit Card"));
+        QCOMPARE(kohls.APR, 21.0);
+        QCOMPARE(kohls.Balance, 3415.0);
+        QCOMPARE(kohls.Payment, 95.0);
+        QCOMPARE(kohls.OMI, 59.76);
+        QCOMPARE(Cents(GetPledgeForOneMonthPayoff(plan)), qint64(18911046));  // 190742 + 527.46 - 2159
+
+        // The other two fixed orders read the same debts in their strategy's order.
+        TPaymentPlan avalanche;
+        LoadPaymentPlan(Con(), avalanche, TOrderChoice::ocAvalanche);
+        QCOMPARE(avalanche.arrDebts.front().CreditorName, QString("Kohl's"));
+        QCOMPARE(avalanche.arrDebts.back().CreditorName, QString("Mom & Dad"));
+        TPaymentPlan snowball;
+        LoadPaymentPlan(Con(), snowball, TOrderChoice::ocSnowball);
+        QCOMPARE(snowball.arrDebts.front().CreditorName, QString("Mom & Dad"));
+    }
+
+    void loadOrdersByPriorityOnly() {
+        // A custom order 3, 1, 2 loads as 1, 2, 3; a priority of 2.5 reads as 2 but sorts before 3.
+        Exec(Con(), "DELETE FROM Debts; INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) VALUES "
+                    "(3, 'Loan', 'C', 0, 300, 30), (1, 'Loan', 'A', 0, 100, 10), (2.5, 'Loan', 'B', 0, 200, 20), "
+                    "(2, 'Loan', 'Z', 0, 50, 5);");
+        TPaymentPlan plan;
+        PreparePaymentPlan(Con(), plan);
+        QStringList names;
+        QList<int> priorities;
+        for (const TDebts& d : plan.arrDebts) {
+            names << d.CreditorName;
+            priorities << d.Priority;
+        }
+        QCOMPARE(names, (QStringList{"A", "Z", "B", "C"}));
+        QCOMPARE(priorities, (QList<int>{1, 2, 2, 3}));
+        QCOMPARE(int(plan.TempKTPmtBal.size()), 4);
+        QCOMPARE(plan.TempKTPmtBal[2].CreditorName, QString("B"));
+    }
+
+    void loadRefusesAPlanItCannotSchedule() {
+        Exec(Con(), "UPDATE Plan SET StartDate = 'June 2025';");
+        TPaymentPlan plan;
+        try {
+            PreparePaymentPlan(Con(), plan);
+            QFAIL("an unreadable start date was accepted");
+        } catch (const EEngineError& e) {
+            QVERIFY(e.Message().contains("June 2025"));
+        }
+        Exec(Con(), "DELETE FROM Plan;");
+        QVERIFY_THROWS_EXCEPTION(EEngineError, PreparePaymentPlan(Con(), plan));
+
+        // No debts: an empty plan, and empty schedules.
+        FStore->InitializeNewPlan();
+        TPaymentPlan empty;
+        PreparePaymentPlan(Con(), empty);
+        QCOMPARE(empty.NumDebts, 0);
+        QVERIFY(empty.arrDebts.empty());
+        TEngineOps ops(Con());
+        ops.MinimumPayments(25);
+        ops.KelvoPayments();
+        QCOMPARE(Value(Con(), "SELECT COUNT(*) FROM tblMinPaymentsFromArray").toInt(), 0);
+        QCOMPARE(Value(Con(), "SELECT COUNT(*) FROM tblKTPaymentsFromArray").toInt(), 0);
+    }
+
+    void writersReplaceTheTables() {
+        TEngineOps ops(Con());
+        for (int round = 0; round < 2; ++round) {  // a second run replaces, never appends
+            ops.MinimumPayments(25);
+            ops.KelvoPayments();
+            QCOMPARE(Value(Con(), "SELECT COUNT(*) FROM tblKTPaymentsFromArray").toInt(), 158);
+            QCOMPARE(Value(Con(), "SELECT MIN(RecordNum) || '-' || MAX(RecordNum) FROM tblKTPaymentsFromArray").toString(),
+                     QString("1-158"));
+            QCOMPARE(Value(Con(), "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray").toInt(), 88);
+            QCOMPARE(Value(Con(), "SELECT group_concat(DISTINCT Debt) FROM tblMinPaymentsFromArray").toString(),
+                     QString("1,2,3,4,5,6"));
+        }
+        // Dates are stored as ISO text, amounts as numbers, the first row field for field.
+        TSqlQuery q(Con());
+        q.SetSQL("SELECT typeof(PaymentDate) AS t, * FROM tblKTPaymentsFromArray WHERE RecordNum = 2");
+        q.Open();
+        QCOMPARE(q.FieldAsString("t"), QString("text"));
+        QCOMPARE(q.FieldAsString("PaymentDate"), QString("2025-06-01"));
+        QCOMPARE(q.FieldAsInteger("PaymentNumber"), 1);
+        QCOMPARE(q.FieldAsInteger("Priority"), 2);
+        QCOMPARE(q.FieldAsString("CreditorName"), QString("Kohl's"));
+        QCOMPARE(q.FieldAsFloat("Interest"), 59.76);
+        QCOMPARE(q.FieldAsFloat("NewBalance"), 3379.76);
+        q.SetSQL("SELECT * FROM tblMinPaymentsFromArray WHERE Debt = 2 AND PmtNumber = 2");
+        q.Open();
+        QCOMPARE(q.FieldAsString("PmtDate"), QString("2025-07-01"));
+        QCOMPARE(q.FieldAsFloat("Payment"), 92.95);
+        QCOMPARE(q.FieldAsFloat("Balance"), 3379.76);
+    }
+
+    void writerFailureKeepsTheOldRows() {
+        TEngineOps ops(Con());
+        ops.MinimumPayments(25);
+        ops.KelvoPayments();
+        const int minRows = Value(Con(), "SELECT COUNT(*) FROM tblMinPaymentsFromArray").toInt();
+        // The insert fails part-way: neither the delete nor the rows written before stay.
+        Exec(Con(), "CREATE TEMP TRIGGER failKT BEFORE INSERT ON tblKTPaymentsFromArray WHEN NEW.RecordNum = 20 "
+                    "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END;"
+                    "CREATE TEMP TRIGGER failMin BEFORE INSERT ON tblMinPaymentsFromArray WHEN NEW.PmtNumber = 20 "
+                    "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END;");
+        Exec(Con(), "UPDATE Plan SET PledgeMoney = 0;");
+        QVERIFY_THROWS_EXCEPTION(ESqlError, ops.KelvoPayments());
+        QVERIFY_THROWS_EXCEPTION(ESqlError, ops.MinimumPayments(35));
+        QCOMPARE(Value(Con(), "SELECT COUNT(*) FROM tblKTPaymentsFromArray").toInt(), 158);
+        QCOMPARE(Value(Con(), "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray").toInt(), 88);
+        QCOMPARE(Value(Con(), "SELECT COUNT(*) FROM tblMinPaymentsFromArray").toInt(), minRows);
+        QVERIFY(!Con().InTransaction());
+    }
+
+    void summaryOfTheSamplePlan() {
+        TEngineOps ops(Con());
+        ops.MinimumPayments(25);
+        ops.KelvoPayments();
+        TDebtReduction dr(Con());
+        QCOMPARE(dr.DebtCount(), 6);
+        QCOMPARE(dr.TotalDebt(), 190742.0);
+        QCOMPARE(dr.InterestMinPmt(), 33888.0);
+        QCOMPARE(dr.InterestKelvo(), 19206.0);
+        QCOMPARE(dr.InterestSaved(), 14682.0);
+        QCOMPARE(dr.MonthsMinPmt(), 194);
+        QCOMPARE(dr.MonthsKelvo(), 88);
+        QCOMPARE(dr.MonthsSaved(), 106);
+        QCOMPARE(dr.YearsMonths(), QString("8 Years 10 Months"));
+        QCOMPARE(dr.YrMo(), QString("8 Yr 10 Mo"));
+        QCOMPARE(dr.DebtFreeDateMinPmt(), QDate(2041, 7, 1));
+        QCOMPARE(dr.DebtFreeDateKelvo(), QDate(2032, 9, 1));
+        // A fractional total is made whole by dropping the fraction.
+        Exec(Con(), "UPDATE Debts SET Balance = 500.75 WHERE Priority = 1;");
+        QCOMPARE(dr.TotalDebt(), 190742.0);
+    }
+
+    void summaryWhenTheMinimumPlanIsFaster() {
+        // A loan paying less than the floor: the minimum plan pays the floor, the Kelvo plan only
+        // the loan's own payment.
+        Exec(Con(), "DELETE FROM OneOffPayments; DELETE FROM Debts; UPDATE Plan SET PledgeMoney = 0;"
+                    "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) VALUES "
+                    "(1, 'Loan', 'Small', 0, 1000, 10);");
+        TEngineOps ops(Con());
+        ops.MinimumPayments(25);
+        ops.KelvoPayments();
+        TDebtReduction dr(Con());
+        QCOMPARE(dr.MonthsMinPmt(), 41);
+        QCOMPARE(dr.MonthsKelvo(), 100);
+        QCOMPARE(dr.MonthsSaved(), -59);
+        QCOMPARE(dr.YearsMonths(), QString());
+        QCOMPARE(dr.YrMo(), QString());
+    }
+
+    void parseISODate_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("ISO") << "2032-09-01" << QDate(2032, 9, 1);
+        QTest::newRow("slashes") << "2032/09/01" << QDate();
+        QTest::newRow("empty") << "" << QDate();
+        QTest::newRow("no such day") << "2025-02-30" << QDate();
+    }
+    void parseISODate() {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        if (date.isValid()) {
+            QCOMPARE(TDebtReduction::ParseISODate(text), date);
+            return;
+        }
+        try {
+            TDebtReduction::ParseISODate(text);
+            QFAIL("an invalid date was accepted");
+        } catch (const EEngineError& e) {
+            QCOMPARE(e.Message(), "Invalid date format: " + text);
+        }
+    }
+
+    void summaryOfEmptyTables() {
+        Exec(Con(), "DELETE FROM tblMinPaymentsFromArray; DELETE FROM tblKTPaymentsFromArray;");
+        TDebtReduction dr(Con());
+        QCOMPARE(dr.InterestMinPmt(), 0.0);
+        QCOMPARE(dr.InterestKelvo(), 0.0);
+        QCOMPARE(dr.MonthsMinPmt(), 0);
+        QCOMPARE(dr.MonthsKelvo(), 0);
+        try {
+            dr.DebtFreeDateKelvo();
+            QFAIL("an empty table gave a date");
+        } catch (const EEngineError& e) {
+            QCOMPARE(e.Message(), QString("Invalid date format: "));
+        }
+        // The query is closed again after the failed read: the next one works.
+        QCOMPARE(dr.DebtCount(), 6);
+    }
+
+    void operationsAndTheirLog() {
+        TRecordingObserver log;
+        TEngineOps ops(Con(), &log);
+
+        ops.MinimumPayments(25);
+        QCOMPARE(log.Lines.first(), QString("High = 499"));
+        QVERIFY(log.Lines.at(1).startsWith("PmtDate = "));
+        QVERIFY(log.Lines.at(log.Lines.size() - 2).contains(QRegularExpression("^Calculations took \\d+ miliseconds$")));
+        QVERIFY(log.Lines.last().contains(QRegularExpression("^SQL INSERT using ArrayDML \\d+ miliseconds$")));
+
+        log.Lines.clear();
+        ops.KelvoPayments();
+        QCOMPARE(log.Lines.size(), 1 + 158 * 11 + 3);
+        QCOMPARE(log.Lines.first(), QString("Initialize PmtPlan.NumMonths: 0"));
+        QCOMPARE(log.Lines.at(1), QString("RecordNum: 1"));
+        QVERIFY(log.Lines.at(log.Lines.size() - 3).contains(QRegularExpression("^Calculations took \\d+ ms$")));
+        QCOMPARE(log.Lines.at(log.Lines.size() - 2), QString("After PmtPlan.NumMonths: 88"));
+        QVERIFY(log.Lines.last().contains(QRegularExpression("^Database writes took \\d+ ms$")));
+        QCOMPARE(log.Fields.last().TotalBalance, 190742.0);
+
+        log.Lines.clear();
+        QCOMPARE(ops.NoPledgeMoney(), 189111.0);
+        QCOMPARE(log.Lines.last(), QString("Pledge needed for 1 month payoff: 189111"));
+        QCOMPARE(log.Lines.at(log.Lines.size() - 2), QString());
+        QCOMPARE(Value(Con(), "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray").toInt(), 99);
+
+        log.Lines.clear();
+        const TGoalpostResult r = ops.Goalpost(60);
+        QCOMPARE(r.PledgeMoney, 1212.0);
+        const QStringList tail = log.Lines.mid(log.Lines.size() - 4);
+        QCOMPARE(tail.mid(0, 3), (QStringList{"LoopCount: 25", "Pledge Money: 1212", "Number of Months: 60"}));
+        QVERIFY(tail.last().startsWith("sw.ElapsedMilliseconds = "));
+        QCOMPARE(Value(Con(), "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray").toInt(), 60);
+
+        log.Lines.clear();
+        QCOMPARE(ops.Goalpost(1).PledgeMoney, 189111.0);
+        QCOMPARE(log.Lines.size(), 6 * 11 + 1);  // six rows in one month, then only the time
+        QCOMPARE(Value(Con(), "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray").toInt(), 1);
+
+        // A refused goal leaves the table as it was.
+        QVERIFY_THROWS_EXCEPTION(EEngineError, ops.Goalpost(0));
+        QCOMPARE(Value(Con(), "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray").toInt(), 1);
+
+        QCOMPARE(ops.KelvoMonthsNoPledgeMoney(), 99);
+        QCOMPARE(ops.KelvoStartDate(), QDate(2025, 6, 1));
+        Exec(Con(), "DELETE FROM OneOffPayments;");
+        QCOMPARE(ops.KelvoMonthsNoPledgeMoney(), 100);
+
+        ops.KelvoPayments(1212.0);  // an override is paid from month 1
+        QCOMPARE(Value(Con(), "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray").toInt(), 61);
+        Exec(Con(), "UPDATE Plan SET PlanType = 'Deferred';");
+        ops.KelvoPayments(1212.0);
+        QCOMPARE(Value(Con(), "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray").toInt(), 61);
+    }
+
+    void initializeControls() {
+        TRecordingObserver log;
+        TEngineOps ops(Con(), &log);
+        Exec(Con(), "DELETE FROM tblKTPaymentsFromArray;");
+        log.Lines << "old line";
+        QVERIFY(ops.InitializeControls());
+        const QString hyphens(49, '-');
+        QCOMPARE(log.Lines.mid(0, 3), (QStringList{hyphens, "Initialize Controls", hyphens}));
+        QCOMPARE(log.Lines.size(), 3 + 158 * 11 + 3);
+        QCOMPARE(log.Lines.at(log.Lines.size() - 2), QString("Number Months with 232 Pledge Money = 88"));
+        QCOMPARE(log.Lines.last(), hyphens);
+        QCOMPARE(log.Fields.size(), 1);
+        // The rows are logged, not stored.
+        QCOMPARE(Value(Con(), "SELECT COUNT(*) FROM tblKTPaymentsFromArray").toInt(), 0);
+
+        FStore->InitializeNewPlan();
+        QVERIFY(!ops.InitializeControls());
+        QCOMPARE(log.Lines, (QStringList{hyphens, "Initialize Controls", hyphens}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngineIO)
+#include "tst_engine_io.moc"
