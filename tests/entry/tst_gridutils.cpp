@@ -1,0 +1,276 @@
+// The grid-and-editor pattern on a small grid of our own: filling, formats, the action columns and
+// their dispatch, the wheel, the width rules, the delete question and the editor modes.
+#include "KelvoTestUtil.h"
+#include "u.AppInfo.h"
+#include "u.Grid.Utils.h"
+#include "u.Messages.h"
+#include "u.Sql.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QList<TGridColumn> Columns() {
+    return {
+        ActionColumn("colDelete", iiDelete, "Delete"),
+        KeyColumn("colRowID", "RowID", "rowid"),
+        DataColumn("colName", "Name", TColumnKind::Text, "Name", 120, 94, 120),
+        DataColumn("colAmount", "Amount", TColumnKind::Money2, "Amount", 100, 90, 120),
+        DataColumn("colRate", "Rate", TColumnKind::Decimal2, "Rate", 52, 52, 52),
+        DataColumn("colWhen", "When", TColumnKind::Date, "WhenDate", 90, 90, 90),
+        ActionColumn("colEdit", iiEdit, "Edit"),
+    };
+}
+
+}  // namespace
+
+class TestGridUtils : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FHome, FDir;
+    std::unique_ptr<TSqlConnection> FCon;
+    std::unique_ptr<QTableWidget> FGrid;
+
+    void Fill(int rows, TFillSelect select = TFillSelect::None) {
+        TSqlQuery q(*FCon);
+        q.SetSQL("DELETE FROM T;");
+        q.ExecSQL();
+        for (int i = 0; i < rows; ++i) {
+            q.SetSQL("INSERT INTO T (Name, Amount, Rate, WhenDate) VALUES (:n, :a, :r, :w);");
+            q.Bind(":n", QString("Row %1").arg(i)).Bind(":a", 1000.5 * (i + 1)).Bind(":r", 19.8).Bind(":w", "2026-03-30");
+            q.ExecSQL();
+        }
+        q.SetSQL("SELECT rowid, Name, Amount, Rate, WhenDate FROM T ORDER BY rowid;");
+        QCOMPARE(FillGridFromQuery(FGrid.get(), q, select), rows);
+    }
+
+private slots:
+    void initTestCase() { kelvotest::IsolateHome(FHome); }
+    void init() {
+        FCon = std::make_unique<TSqlConnection>();
+        FCon->SetDatabase(FDir.filePath("grid.db"));
+        FCon->Open();
+        FCon->ExecSQL("DROP TABLE IF EXISTS T; CREATE TABLE T (Name TEXT, Amount NUMERIC, Rate NUMERIC, WhenDate DATE);");
+        FGrid = std::make_unique<QTableWidget>();
+        SetupGrid(FGrid.get(), Columns(), true);
+        FGrid->resize(600, 200);
+    }
+    void cleanup() {
+        FGrid.reset();
+        FCon.reset();
+    }
+
+    void iconListHoldsTheSevenIcons() {
+        for (int i = iiAdd; i <= iiEdit; ++i) QVERIFY2(!imlSmall32(i).pixmap(16, 16).isNull(), qPrintable(QString::number(i)));
+        QVERIFY(imlSmall32(8).isNull());
+        QVERIFY(imlSmall32(16).isNull());
+    }
+
+    void fillWritesRawValuesAndShowsFormats() {
+        Fill(3);
+        QCOMPARE(FGrid->rowCount(), 3);
+        QVERIFY(FGrid->isColumnHidden(1));
+        QCOMPARE(GridCellValue(FGrid.get(), 1, 1), QString("2"));
+        QCOMPARE(GridCellValue(FGrid.get(), 1, "colAmount"), QString("2001"));
+        QCOMPARE(FGrid->item(1, 3)->text(), QString("2,001.00"));
+        QCOMPARE(FGrid->item(0, 4)->text(), QString("19.80"));
+        QCOMPARE(FGrid->item(0, 5)->text(), QString("03/30/2026"));
+        QCOMPARE(GridCellValue(FGrid.get(), 0, "colWhen"), QString("2026-03-30"));
+        QVERIFY(FGrid->item(0, 3)->textAlignment() & Qt::AlignRight);
+        // Action cells carry the icon and a spoken name, no text.
+        QVERIFY(!FGrid->item(2, 0)->icon().isNull());
+        QVERIFY(FGrid->item(2, 0)->text().isEmpty());
+        QCOMPARE(FGrid->item(2, 6)->data(Qt::AccessibleTextRole).toString(), QString("Edit"));
+        QCOMPARE(GridSelectedRow(FGrid.get()), -1);
+        // A refill discards the previous rows; an empty result leaves an empty grid.
+        Fill(0);
+        QCOMPARE(FGrid->rowCount(), 0);
+    }
+
+    void fillCanSelectTheFirstRow() {
+        Fill(2, TFillSelect::FirstRow);
+        QCOMPARE(GridSelectedRow(FGrid.get()), 0);
+        Fill(0, TFillSelect::FirstRow);
+        QCOMPARE(GridSelectedRow(FGrid.get()), -1);
+    }
+
+    void formats_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("money") << int(TColumnKind::Money2) << "179000" << "179,000.00";
+        QTest::newRow("money cents") << int(TColumnKind::Money2) << "1234567.891" << "1,234,567.89";
+        QTest::newRow("decimal") << int(TColumnKind::Decimal2) << "2.4" << "2.40";
+        QTest::newRow("whole") << int(TColumnKind::Whole) << "1500" << "1,500";
+        QTest::newRow("integer from real") << int(TColumnKind::Integer) << "3.0" << "3";
+        QTest::newRow("date") << int(TColumnKind::Date) << "2025-06-01" << "06/01/2025";
+        QTest::newRow("month year") << int(TColumnKind::MonthYear) << "2025-06-01" << "Jun 2025";
+        QTest::newRow("date dash") << int(TColumnKind::DateDash) << "2025-06-28" << "06-28-2025";
+        QTest::newRow("not a date stays") << int(TColumnKind::Date) << "2025/06/01" << "2025/06/01";
+        QTest::newRow("empty") << int(TColumnKind::Money2) << "" << "";
+    }
+    void formats() {
+        QFETCH(int, kind);
+        QFETCH(QString, raw);
+        QFETCH(QString, shown);
+        QCOMPARE(FormatCellText(TColumnKind(kind), raw), shown);
+    }
+
+    void wheelStepsTheSelection_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<bool>("handled");
+        QTest::addColumn<int>("after");
+        QTest::newRow("empty grid") << 0 << -1 << -120 << false << -1;
+        QTest::newRow("nothing selected") << 3 << -1 << -120 << false << -1;
+        QTest::newRow("down from first") << 3 << 0 << -120 << true << 1;
+        QTest::newRow("down, large delta, one row") << 3 << 0 << -480 << true << 1;
+        QTest::newRow("down on last") << 3 << 2 << -120 << false << 2;
+        QTest::newRow("up from last") << 3 << 2 << 120 << true << 1;
+        QTest::newRow("up on first") << 3 << 0 << 120 << false << 0;
+    }
+    void wheelStepsTheSelection() {
+        QFETCH(int, rows);
+        QFETCH(int, selected);
+        QFETCH(int, delta);
+        QFETCH(bool, handled);
+        QFETCH(int, after);
+        Fill(rows);
+        if (selected >= 0) SelectGridRow(FGrid.get(), selected);
+        // Through the real event path, as a mouse wheel sends it.
+        FGrid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FGrid.get()));
+        const QPoint pos = FGrid->viewport()->rect().center();
+        QWheelEvent ev(pos, FGrid->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(FGrid->viewport(), &ev);
+        QCOMPARE(GridSelectedRow(FGrid.get()), after);
+        if (rows > 0 && selected >= 0) QCOMPARE(GridMouseWheel(FGrid.get(), delta), handled ? true : false);
+    }
+
+    void widthRules_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("dragTo");
+        QTest::addColumn<int>("width");
+        QTest::newRow("range, too wide") << "colName" << 300 << 120;
+        QTest::newRow("range, too narrow") << "colName" << 50 << 94;
+        QTest::newRow("range, inside") << "colAmount" << 100 << 100;
+        QTest::newRow("fixed, wider") << "colRate" << 80 << 52;
+        QTest::newRow("fixed, narrower") << "colRate" << 10 << 52;
+        QTest::newRow("action column") << "colDelete" << 60 << 20;
+    }
+    void widthRules() {
+        QFETCH(QString, column);
+        QFETCH(int, dragTo);
+        QFETCH(int, width);
+        const int c = GridColumnIndex(FGrid.get(), column);
+        FGrid->horizontalHeader()->resizeSection(c, dragTo);
+        QCOMPARE(FGrid->columnWidth(c), width);
+    }
+
+    void widthsAtCreation() {
+        QCOMPARE(FGrid->columnWidth(0), 20);
+        QCOMPARE(FGrid->columnWidth(2), 120);
+        QCOMPARE(FGrid->columnWidth(4), 52);
+        QCOMPARE(FGrid->horizontalHeader()->sectionResizeMode(4), QHeaderView::Fixed);
+        QCOMPARE(FGrid->horizontalHeader()->sectionResizeMode(2), QHeaderView::Interactive);
+    }
+
+    void clicksDispatchByColumn() {
+        Fill(3);
+        QStringList seen;
+        OnGridCellClick(FGrid.get(), [&](const QString& col, int row) { seen << QString("%1:%2").arg(col).arg(row); });
+        FGrid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FGrid.get()));
+        auto clickCell = [&](int row, int col) {
+            const QRect r = FGrid->visualRect(FGrid->model()->index(row, col));
+            QTest::mouseClick(FGrid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        };
+        clickCell(1, 0);
+        clickCell(2, 6);
+        clickCell(0, 2);
+        QCOMPARE(seen, QStringList({"colDelete:1", "colEdit:2", "colName:0"}));
+        QCOMPARE(GridSelectedRow(FGrid.get()), 0);
+        // Keyboard users reach the action columns with Space or Enter; elsewhere the keys pass.
+        seen.clear();
+        FGrid->setFocus();
+        FGrid->setCurrentCell(1, 6);
+        QTest::keyClick(FGrid.get(), Qt::Key_Space);
+        FGrid->setCurrentCell(2, 0);
+        QTest::keyClick(FGrid.get(), Qt::Key_Return);
+        FGrid->setCurrentCell(2, 2);
+        QTest::keyClick(FGrid.get(), Qt::Key_Return);
+        QCOMPARE(seen, QStringList({"colEdit:1", "colDelete:2"}));
+    }
+
+    void deleteQuestion_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("deletes");
+        QTest::newRow("yes") << mrYes << true;
+        QTest::newRow("no") << mrNo << false;
+        QTest::newRow("dismissed") << mrCancel << false;
+    }
+    void deleteQuestion() {
+        QFETCH(int, answer);
+        QFETCH(bool, deletes);
+        QString asked;
+        int type = -1;
+        TMsgButtons buttons = TMsgButtons::Ok;
+        const auto previous = SetMsgResponder([&](const QString& t, int ty, TMsgButtons b) {
+            asked = t;
+            type = ty;
+            buttons = b;
+            return answer;
+        });
+        QCOMPARE(AskDeleteItem(), deletes);
+        SetMsgResponder(previous);
+        QCOMPARE(asked, QString("Are you sure you want to permanently delete this item?\r\n"
+                                "( Warning, this action cannot be undone. )"));
+        QCOMPARE(type, 0);
+        QVERIFY(buttons == TMsgButtons::YesNo);
+    }
+
+    void editorModes() {
+        QToolButton add, cancel;
+        ShowEditorMode(&add, TEditorMode::Update);
+        QCOMPARE(add.toolTip(), QString("Update"));
+        QCOMPARE(add.accessibleName(), QString("Update"));
+        QCOMPARE(add.icon().pixmap(16).toImage(), imlSmall32(iiUpdate).pixmap(16).toImage());
+        ShowEditorMode(&add, TEditorMode::Add);
+        QCOMPARE(add.toolTip(), QString("Add"));
+        QCOMPARE(add.icon().pixmap(16).toImage(), imlSmall32(iiAdd).pixmap(16).toImage());
+        SetupCancelButton(&cancel);
+        QCOMPARE(cancel.toolTip(), QString("Cancel"));
+    }
+
+    void changeNotice() {
+        TAppinfo::SetModified(false);
+        QStringList log;
+        bool modifiedBetween = false;
+        MarkPlanModified("colMoveUp", [&](const QString& t) { log << t; },
+                         [&] { modifiedBetween = TAppinfo::GetModified() && log.isEmpty(); });
+        QVERIFY(TAppinfo::GetModified());
+        QVERIFY(modifiedBetween);
+        QCOMPARE(log, QStringList("Inside SetModifiedToTrue --> colMoveUp updated the database"));
+    }
+
+    void numberBoxLimitsAndFormat() {
+        TNumberBox box(0, 60, 2);
+        box.selectAll();
+        QTest::keyClicks(&box, "75");
+        box.interpretText();
+        QVERIFY(box.value() <= 60);
+        TNumberBox money(0, 1000000000, 2);
+        money.setValue(1705);
+        QCOMPARE(money.text(), QString("1,705.00"));
+        money.setValue(2e9);
+        QCOMPARE(money.value(), 1e9);
+    }
+};
+
+QTEST_MAIN(TestGridUtils)
+#include "tst_gridutils.moc"
