@@ -1,0 +1,387 @@
+// kelvo-cli: the planner's figures and schedules for scripts and exports. It reads a plan
+// database into memory and works only on that copy: the file itself is never written.
+#include "u.AppInfo.h"
+#include "u.CliOutput.h"
+#include "u.DebtReduction.h"
+#include "u.EngineOps.h"
+#include "u.PlanIO.h"
+#include "u.Sql.h"
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+namespace {
+
+const char* const kUsage =
+    "Usage:\n"
+    "  kelvo-cli new-db FILE\n"
+    "  kelvo-cli plans [--db FILE]\n"
+    "  kelvo-cli summary --plan ID [--db FILE] [--min-payment N]\n"
+    "  kelvo-cli schedule --plan ID --kind min|kelvo [--db FILE] [--min-payment N] [--pledge X]\n"
+    "                     [--format csv|json]\n"
+    "  kelvo-cli goalpost --plan ID --months N [--db FILE]\n"
+    "\n"
+    "--db defaults to the planner's own database; --min-payment (the smallest minimum payment)\n"
+    "to 25. The database is read into memory and never changed.\n";
+
+// A mistake in the command line: exit 2 with the usage text.
+struct EUsage {
+    QString message;
+};
+// Anything else that stops the command: exit 1 with one line.
+struct EFailure {
+    QString message;
+};
+
+void Print(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout);
+}
+
+QString OneLine(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace('\n', ' ');
+    text.replace('\r', ' ');
+    return text.trimmed();
+}
+
+// ---- command line ----
+
+struct TArgs {
+    QString command;
+    QStringList positional;
+    std::map<QString, QString> options;
+
+    std::optional<QString> Option(const QString& name) const {
+        const auto it = options.find(name);
+        if (it == options.end()) return std::nullopt;
+        return it->second;
+    }
+};
+
+TArgs ParseArgs(const QStringList& args, const std::map<QString, QStringList>& allowed) {
+    if (args.isEmpty()) throw EUsage{QStringLiteral("no command given")};
+    TArgs parsed;
+    parsed.command = args.front();
+    const auto known = allowed.find(parsed.command);
+    if (known == allowed.end()) throw EUsage{QStringLiteral("unknown command \"%1\"").arg(parsed.command)};
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (!a.startsWith(QLatin1String("--"))) {
+            parsed.positional << a;
+            continue;
+        }
+        QString name = a, value;
+        const int eq = a.indexOf('=');
+        if (eq > 0) {
+            name = a.left(eq);
+            value = a.mid(eq + 1);
+        } else {
+            if (i + 1 >= args.size()) throw EUsage{QStringLiteral("%1 needs a value").arg(a)};
+            value = args[++i];
+        }
+        if (!known->second.contains(name))
+            throw EUsage{QStringLiteral("%1 does not take %2").arg(parsed.command, name)};
+        if (parsed.options.count(name)) throw EUsage{QStringLiteral("%1 given twice").arg(name)};
+        parsed.options[name] = value;
+    }
+    return parsed;
+}
+
+int IntOption(const TArgs& args, const QString& name) {
+    const auto text = args.Option(name);
+    if (!text) throw EUsage{QStringLiteral("%1 is required").arg(name)};
+    bool ok = false;
+    const int value = text->toInt(&ok);
+    if (!ok) throw EUsage{QStringLiteral("%1 must be a whole number, not \"%2\"").arg(name, *text)};
+    return value;
+}
+
+std::optional<double> AmountOption(const TArgs& args, const QString& name) {
+    const auto text = args.Option(name);
+    if (!text) return std::nullopt;
+    bool ok = false;
+    const double value = text->toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < 0 || value > 1e12)
+        throw EUsage{QStringLiteral("%1 must be an amount of 0 or more, not \"%2\"").arg(name, *text)};
+    return value;
+}
+
+// ---- the database copy ----
+
+QString DefaultDatabase() {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return base + QStringLiteral("/Kelvotech/") + TAppinfo::AppTitle + QStringLiteral("/KelvoStd.db");
+}
+
+[[noreturn]] void FailOpening(const QString& shown, int code, const QString& detail) {
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        throw EFailure{QStringLiteral("%1 is in use by the running planner; close the planner and try again").arg(shown)};
+    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+        throw EFailure{QStringLiteral("%1 is not a plan database (%2)").arg(shown, detail)};
+    throw EFailure{QStringLiteral("cannot read %1: %2").arg(shown, detail)};
+}
+
+// Copies the database file into the in-memory connection `memory`, reading the file only.
+void LoadCopy(const QString& file, TSqlConnection& memory) {
+    const QFileInfo info(file);
+    const QString shown = info.absoluteFilePath();
+    if (!info.exists()) throw EFailure{QStringLiteral("no such file: %1").arg(shown)};
+    if (!info.isFile()) throw EFailure{QStringLiteral("not a file: %1").arg(shown)};
+
+    struct TSource {
+        sqlite3* db = nullptr;
+        ~TSource() { sqlite3_close_v2(db); }
+    } source;
+    int rc = sqlite3_open_v2(file.toUtf8().constData(), &source.db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) FailOpening(shown, rc, QString::fromUtf8(sqlite3_errstr(rc)));
+
+    // An in-memory copy keeps the source's page size: read it first (this also meets a lock).
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(source.db, "PRAGMA page_size;", -1, &stmt, nullptr);
+    int pageSize = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            pageSize = sqlite3_column_int(stmt, 0);
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(stmt);
+    }
+    if (rc != SQLITE_OK) FailOpening(shown, rc, QString::fromUtf8(sqlite3_errmsg(source.db)));
+
+    memory.SetDatabase(QStringLiteral(":memory:"));
+    memory.Open();
+    if (pageSize > 0) memory.ExecSQL(QStringLiteral("PRAGMA page_size = %1;").arg(pageSize));
+    sqlite3_backup* backup = sqlite3_backup_init(memory.Handle(), "main", source.db, "main");
+    if (!backup) FailOpening(shown, sqlite3_errcode(memory.Handle()), QString::fromUtf8(sqlite3_errmsg(memory.Handle())));
+    rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) FailOpening(shown, rc, QString::fromUtf8(sqlite3_errstr(rc)));
+
+    TSqlQuery check(memory);
+    check.SetSQL(QStringLiteral(
+        "SELECT COUNT(*) AS n FROM sqlite_master WHERE type IN ('table', 'view') AND name IN "
+        "('Plan', 'Debts', 'OneOffPayments', 'Debts_Temp', 'hist_Plan', 'hist_Debts', 'hist_OneOffPayments', "
+        "'tblMinPaymentsFromArray', 'tblKTPaymentsFromArray', 'vPlanChooser');"));
+    check.Open();
+    if (check.FieldAsInteger("n") != 10) throw EFailure{QStringLiteral("%1 is not a plan database (tables are missing)").arg(shown)};
+}
+
+// Opens saved plan `id` into the working tables as the planner's Open command does, then
+// renumbers the debts 1..n in the order of the plan's strategy as its debts editor does.
+void OpenSavedPlan(TSqlConnection& con, int id) {
+    TSqlQuery q(con);
+    q.SetSQL(QStringLiteral("SELECT COUNT(*) AS n FROM hist_Plan WHERE PlanId = :pid;"));
+    q.Bind(":pid", id);
+    q.Open();
+    if (q.FieldAsInteger("n") == 0) throw EFailure{QStringLiteral("no such plan: %1").arg(id)};
+
+    TSqlTransaction transaction(con);
+    q.SetSQL(QStringLiteral(
+        "DELETE FROM Plan; INSERT INTO Plan (PlanId, PlanName, StartDate, Strategy, PledgeMoney, PlanType) "
+        "SELECT PlanId, PlanName, StartDate, Strategy, PledgeMoney, PlanType FROM hist_Plan WHERE PlanId = :pid;"
+        "DELETE FROM OneOffPayments; INSERT INTO OneOffPayments (OneOffDate, OneOffPayment) "
+        "SELECT OneOffDate, OneOffPayment FROM hist_OneOffPayments WHERE PlanId = :pid;"
+        "DELETE FROM Debts; INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
+        "SELECT Priority, DebtType, CreditorName, APR, Balance, Payment FROM hist_Debts WHERE PlanId = :pid "
+        "ORDER BY Priority;"));
+    q.Bind(":pid", id);
+    q.ExecSQL();
+
+    q.SetSQL(QStringLiteral("SELECT Strategy FROM Plan;"));
+    q.Open();
+    const QString orderBy = OrderByForStrategy(q.Eof() ? QString() : q.FieldAsString("Strategy"));
+    q.SetSQL(QStringLiteral(
+        "DELETE FROM Debts_Temp;"
+        "INSERT INTO Debts_Temp (Priority, DebtType, CreditorName, APR, Balance, Payment) "
+        "SELECT Priority, DebtType, CreditorName, APR, Balance, Payment FROM Debts ORDER BY !ob;"
+        "UPDATE Debts_Temp SET Priority = RowID;"
+        "DELETE FROM Debts;"
+        "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
+        "SELECT Priority, DebtType, CreditorName, APR, Balance, Payment FROM Debts_Temp ORDER BY Priority;"));
+    q.SetMacro(QStringLiteral("ob"), orderBy);
+    q.ExecSQL();
+    transaction.Commit();
+}
+
+struct TQueryRows {
+    QStringList columns;
+    std::vector<std::vector<QVariant>> rows;
+};
+
+TQueryRows ReadRows(TSqlConnection& con, const QString& sql) {
+    TSqlQuery q(con);
+    q.SetSQL(sql);
+    q.Open();
+    TQueryRows result;
+    for (int i = 0; i < q.FieldCount(); ++i) result.columns << q.FieldName(i);
+    for (; !q.Eof(); q.Next()) {
+        std::vector<QVariant> row;
+        row.reserve(size_t(q.FieldCount()));
+        for (int i = 0; i < q.FieldCount(); ++i) row.push_back(q.FieldValue(i));
+        result.rows.push_back(std::move(row));
+    }
+    return result;
+}
+
+QString DateJson(const QDate& date) { return JsonString(FormatISODate(date)); }
+
+// ---- commands ----
+
+int NewDb(const TArgs& args) {
+    if (args.positional.size() != 1) throw EUsage{QStringLiteral("new-db takes one FILE")};
+    const QString file = args.positional.front();
+    QFile resource(QStringLiteral(":/STARTUP_DB"));
+    if (!resource.open(QIODevice::ReadOnly)) throw EFailure{QStringLiteral("the built-in template database is missing")};
+    const QByteArray bytes = resource.readAll();
+    QFile out(file);
+    if (QFileInfo::exists(file) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (QFileInfo::exists(file)) throw EFailure{QStringLiteral("%1 already exists").arg(QFileInfo(file).absoluteFilePath())};
+        throw EFailure{QStringLiteral("cannot create %1: %2").arg(QFileInfo(file).absoluteFilePath(), out.errorString())};
+    }
+    if (out.write(bytes) != bytes.size() || !out.flush()) {
+        const QString error = out.errorString();
+        out.close();
+        out.remove();
+        throw EFailure{QStringLiteral("cannot write %1: %2").arg(QFileInfo(file).absoluteFilePath(), error)};
+    }
+    return 0;
+}
+
+int Plans(TSqlConnection& con) {
+    const TQueryRows plans = ReadRows(con, QStringLiteral("SELECT * FROM vPlanChooser ORDER BY PlanId;"));
+    Print(JsonRows(plans.columns, plans.rows) + '\n');
+    return 0;
+}
+
+int Summary(TSqlConnection& con, double minPayment) {
+    TEngineOps ops(con);
+    ops.MinimumPayments(minPayment);
+    ops.KelvoPayments();
+    TDebtReduction dr(con);
+    const int monthsMin = dr.MonthsMinPmt(), monthsKelvo = dr.MonthsKelvo();
+    TJsonObject o;
+    o.Add("DebtCount", dr.DebtCount())
+        .AddRaw("TotalDebt", NumberText(dr.TotalDebt()))
+        .AddRaw("InterestMinPmt", NumberText(dr.InterestMinPmt()))
+        .AddRaw("InterestKelvo", NumberText(dr.InterestKelvo()))
+        .AddRaw("InterestSaved", NumberText(dr.InterestSaved()))
+        .Add("MonthsMinPmt", monthsMin)
+        .Add("MonthsKelvo", monthsKelvo)
+        .Add("MonthsSaved", dr.MonthsSaved())
+        // A plan without debts has empty schedules and so no debt-free date.
+        .AddRaw("DebtFreeDateMinPmt", monthsMin > 0 ? DateJson(dr.DebtFreeDateMinPmt()) : QStringLiteral("null"))
+        .AddRaw("DebtFreeDateKelvo", monthsKelvo > 0 ? DateJson(dr.DebtFreeDateKelvo()) : QStringLiteral("null"))
+        .Add("YearsMonths", dr.YearsMonths())
+        .Add("YrMo", dr.YrMo())
+        .Add("KelvoMonthsNoPledgeMoney", ops.KelvoMonthsNoPledgeMoney());
+    Print(o.Text(QStringLiteral("  ")) + '\n');
+    return 0;
+}
+
+int Schedule(TSqlConnection& con, bool minimum, bool json, std::optional<double> pledge, double minPayment) {
+    TEngineOps ops(con);
+    QString sql;
+    if (minimum) {
+        ops.MinimumPayments(minPayment);
+        sql = QStringLiteral("SELECT * FROM tblMinPaymentsFromArray ORDER BY rowid;");
+    } else {
+        ops.KelvoPayments(pledge);
+        sql = QStringLiteral("SELECT * FROM tblKTPaymentsFromArray ORDER BY RecordNum;");
+    }
+    const TQueryRows rows = ReadRows(con, sql);
+    if (json)
+        Print(JsonRows(rows.columns, rows.rows) + '\n');
+    else
+        Print(CsvRows(rows.columns, rows.rows));
+    return 0;
+}
+
+int Goalpost(TSqlConnection& con, int months) {
+    if (months < 1 || months > kMaxKelvoMonths)
+        throw EFailure{QStringLiteral("--months %1 is out of range: choose 1 to %2 months").arg(months).arg(kMaxKelvoMonths)};
+    TEngineOps ops(con);
+    const TGoalpostResult r = ops.Goalpost(months);
+    TJsonObject o;
+    o.Add("Months", months)
+        .AddRaw("PledgeMoney", NumberText(r.PledgeMoney))
+        .Add("LoopCount", r.LoopCount)
+        .Add("MonthsReached", r.MonthsReached);
+    Print(o.Text() + '\n');
+    return 0;
+}
+
+int Run(const QStringList& argv) {
+    const std::map<QString, QStringList> allowed{
+        {"new-db", {}},
+        {"plans", {"--db"}},
+        {"summary", {"--plan", "--db", "--min-payment"}},
+        {"schedule", {"--plan", "--kind", "--db", "--min-payment", "--pledge", "--format"}},
+        {"goalpost", {"--plan", "--months", "--db"}},
+    };
+    const TArgs args = ParseArgs(argv, allowed);
+    if (args.command == QLatin1String("new-db")) return NewDb(args);
+    if (!args.positional.isEmpty()) throw EUsage{QStringLiteral("unexpected argument \"%1\"").arg(args.positional.front())};
+
+    // Check the whole command line before touching the database.
+    std::optional<int> plan, months;
+    if (args.command != QLatin1String("plans")) plan = IntOption(args, "--plan");
+    if (args.command == QLatin1String("goalpost")) months = IntOption(args, "--months");
+    const double minPayment = AmountOption(args, "--min-payment").value_or(25);
+    const std::optional<double> pledge = AmountOption(args, "--pledge");
+    const QString kind = args.Option("--kind").value_or(QString());
+    const QString format = args.Option("--format").value_or(QStringLiteral("csv"));
+    if (args.command == QLatin1String("schedule")) {
+        if (!args.Option("--kind")) throw EUsage{QStringLiteral("--kind is required")};
+        if (kind != QLatin1String("min") && kind != QLatin1String("kelvo"))
+            throw EUsage{QStringLiteral("--kind must be min or kelvo, not \"%1\"").arg(kind)};
+        if (format != QLatin1String("csv") && format != QLatin1String("json"))
+            throw EUsage{QStringLiteral("--format must be csv or json, not \"%1\"").arg(format)};
+    }
+
+    TSqlConnection con;
+    LoadCopy(args.Option("--db").value_or(DefaultDatabase()), con);
+    if (args.command == QLatin1String("plans")) return Plans(con);
+    OpenSavedPlan(con, *plan);
+    if (args.command == QLatin1String("summary")) return Summary(con, minPayment);
+    if (args.command == QLatin1String("schedule"))
+        return Schedule(con, kind == QLatin1String("min"), format == QLatin1String("json"), pledge, minPayment);
+    return Goalpost(con, *months);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    if (args.size() == 1 && (args.front() == QLatin1String("--help") || args.front() == QLatin1String("-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    try {
+        return Run(args);
+    } catch (const EUsage& e) {
+        std::fprintf(stderr, "kelvo-cli: %s\n\n%s", OneLine(e.message).toUtf8().constData(), kUsage);
+        return 2;
+    } catch (const EFailure& e) {
+        std::fprintf(stderr, "kelvo-cli: %s\n", OneLine(e.message).toUtf8().constData());
+    } catch (const ESqlError& e) {
+        std::fprintf(stderr, "kelvo-cli: database error: %s\n", OneLine(e.Message()).toUtf8().constData());
+    } catch (const EEngineError& e) {
+        std::fprintf(stderr, "kelvo-cli: %s\n", OneLine(e.Message()).toUtf8().constData());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kelvo-cli: %s\n", OneLine(QString::fromUtf8(e.what())).toUtf8().constData());
+    }
+    return 1;
+}
