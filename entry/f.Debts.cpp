@@ -1,17 +1,446 @@
 #include "f.Debts.h"
 
+#include "dm.SQLite.h"
+#include "f.Main.h"
+#include "f.Plan.h"
+#include "u.AppInfo.h"
+#include "u.GetHelp.h"
+#include "u.KTCalcs.h"
+#include "u.Messages.h"
+#include "u.Sql.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 TfDebts* fDebts = nullptr;
 
-TfDebts::TfDebts(QWidget* parent) : QWidget(parent) {
-    setObjectName("fDebts");
-    auto* lyt = new QVBoxLayout(this);
-    sgDebts = new QTableWidget(this);
-    sgDebts->setObjectName("sgDebts");
-    lyt->addWidget(sgDebts);
+namespace {
+
+const QString kBlankValue = QStringLiteral("Sorry, we can't accept a blank value.\r\nPlease enter a value and try again.");
+const QString kZeroValue = QStringLiteral(
+    "Sorry, we can't accept a value of 0 (zero).\r\nPlease enter a value greater than 0 (zero) and try again.");
+const QString kPaymentTooLow = QStringLiteral(
+    "Sorry, that Payment is too low and cannot be used.\r\nPlease enter a value greater than or equal to %s.");
+
+// Money compared as whole cents, so that 45.18 typed equals 45.18 computed.
+qint64 Cents(double v) { return std::llround(v * 100.0); }
+
+QLabel* PromptLabel(const QString& name, const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setBuddy(buddy);
+    return label;
 }
 
-void TfDebts::RefreshDebtGridWithData() {}
-void TfDebts::MakeThemeAdjustments() {}
+}  // namespace
+
+TfDebts::TfDebts(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("fDebts"));
+    CreateControls();
+    FormCreate();
+}
+
+TfDebts::~TfDebts() {
+    if (fDebts == this) fDebts = nullptr;
+}
+
+void TfDebts::CreateControls() {
+    auto* lytDebts = new QVBoxLayout(this);
+    lytDebts->setObjectName(QStringLiteral("lytDebts"));
+    lytDebts->setContentsMargins(6, 6, 6, 4);
+    lytDebts->setSpacing(6);
+
+    // Entry strip: prompts above their fields, left to right in keyboard order.
+    edDebtType = new QComboBox(this);
+    edDebtType->setObjectName(QStringLiteral("edDebtType"));
+    edDebtType->addItems({QStringLiteral("Credit Card"), QStringLiteral("Loan")});
+    edDebtType->setAccessibleName(QStringLiteral("Debt type"));
+    edDebtType->setMinimumWidth(110);
+
+    edCreditorName = new QLineEdit(this);
+    edCreditorName->setObjectName(QStringLiteral("edCreditorName"));
+    edCreditorName->setPlaceholderText(QStringLiteral("Creditor Name goes here"));
+    edCreditorName->setAccessibleName(QStringLiteral("Creditor name"));
+    edCreditorName->setMaxLength(50);
+    edCreditorName->setMinimumWidth(180);
+
+    edAPR = new TNumberBox(0, 60, 2, this);
+    edAPR->setObjectName(QStringLiteral("edAPR"));
+    edAPR->setAccessibleName(QStringLiteral("Annual percentage rate"));
+    edAPR->setFixedWidth(70);
+
+    edBalance = new TNumberBox(0, 1000000000, 2, this);
+    edBalance->setObjectName(QStringLiteral("edBalance"));
+    edBalance->setAccessibleName(QStringLiteral("Balance"));
+    edBalance->setFixedWidth(120);
+
+    edPayment = new TNumberBox(0, 1000000000, 2, this);
+    edPayment->setObjectName(QStringLiteral("edPayment"));
+    edPayment->setAccessibleName(QStringLiteral("Monthly payment"));
+    edPayment->setFixedWidth(120);
+
+    btnAddUpdate = new QToolButton(this);
+    btnAddUpdate->setObjectName(QStringLiteral("btnAddUpdate"));
+    btnAddUpdate->setIconSize(QSize(20, 20));
+    btnAddUpdate->setAutoRaise(true);
+    btnAddUpdate->setFocusPolicy(Qt::StrongFocus);
+    btnCancel = new QToolButton(this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setIconSize(QSize(20, 20));
+    btnCancel->setAutoRaise(true);
+    btnCancel->setFocusPolicy(Qt::StrongFocus);
+    SetupCancelButton(btnCancel);
+    ShowEditorMode(btnAddUpdate, TEditorMode::Add);
+
+    Label1 = PromptLabel(QStringLiteral("Label1"), QStringLiteral("Type:"), edDebtType, this);
+    Label2 = PromptLabel(QStringLiteral("Label2"), QStringLiteral("Creditor Name:"), edCreditorName, this);
+    Label3 = PromptLabel(QStringLiteral("Label3"), QStringLiteral("APR:"), edAPR, this);
+    Label4 = PromptLabel(QStringLiteral("Label4"), QStringLiteral("Balance:"), edBalance, this);
+    Label5 = PromptLabel(QStringLiteral("Label5"), QStringLiteral("Payment:"), edPayment, this);
+
+    auto* strip = new QGridLayout();
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setHorizontalSpacing(6);
+    strip->setVerticalSpacing(2);
+    const QList<QPair<QLabel*, QWidget*>> fields = {
+        {Label1, edDebtType}, {Label2, edCreditorName}, {Label3, edAPR}, {Label4, edBalance}, {Label5, edPayment}};
+    for (int i = 0; i < fields.size(); ++i) {
+        strip->addWidget(fields[i].first, 0, i);
+        strip->addWidget(fields[i].second, 1, i);
+    }
+    strip->addWidget(btnAddUpdate, 1, 5);
+    strip->addWidget(btnCancel, 1, 6);
+    strip->setColumnStretch(1, 1);
+    strip->setColumnStretch(7, 1);
+    lytDebts->addLayout(strip);
+
+    sgDebts = new QTableWidget(this);
+    sgDebts->setObjectName(QStringLiteral("sgDebts"));
+    sgDebts->setAccessibleName(QStringLiteral("Debts grid"));
+    SetupGrid(sgDebts,
+              {
+                  ActionColumn(QStringLiteral("colDelete"), iiDelete, QStringLiteral("Delete debt")),
+                  KeyColumn(QStringLiteral("colRowID"), QStringLiteral("RowID"), QStringLiteral("rowid")),
+                  DataColumn(QStringLiteral("colPriority"), QStringLiteral("Priority"), TColumnKind::Integer,
+                             QStringLiteral("Priority"), 56, 56, 56),
+                  DataColumn(QStringLiteral("colDebtType"), QStringLiteral("Type"), TColumnKind::Text,
+                             QStringLiteral("DebtType"), 120, 94, 120),
+                  DataColumn(QStringLiteral("colCreditorName"), QStringLiteral("Creditor Name"), TColumnKind::Text,
+                             QStringLiteral("CreditorName"), 200, 150, 200),
+                  DataColumn(QStringLiteral("colAPR"), QStringLiteral("APR"), TColumnKind::Decimal2, QStringLiteral("APR"),
+                             52, 52, 52),
+                  DataColumn(QStringLiteral("colBalance"), QStringLiteral("Balance"), TColumnKind::Money2,
+                             QStringLiteral("Balance"), 120, 90, 120),
+                  DataColumn(QStringLiteral("colPayment"), QStringLiteral("Payment"), TColumnKind::Money2,
+                             QStringLiteral("Payment"), 120, 90, 120),
+                  ActionColumn(QStringLiteral("colMoveUp"), iiMoveUp, QStringLiteral("Move up")),
+                  ActionColumn(QStringLiteral("colMoveDown"), iiMoveDown, QStringLiteral("Move down")),
+                  ActionColumn(QStringLiteral("colEdit"), iiEdit, QStringLiteral("Edit debt")),
+              },
+              true);
+    lytDebts->addWidget(sgDebts, 1);
+
+    // Summary bar: one line of totals under the grid.
+    pnlSummary = new QFrame(this);
+    pnlSummary->setObjectName(QStringLiteral("pnlSummary"));
+    pnlSummary->setAccessibleName(QStringLiteral("Debts summary"));
+    auto* summary = new QHBoxLayout(pnlSummary);
+    summary->setContentsMargins(2, 0, 2, 0);
+    summary->setSpacing(4);
+    auto addFigure = [&](const QString& caption, const QString& captionName, const QString& valueName,
+                         const QString& spoken) {
+        auto* cap = new QLabel(caption, pnlSummary);
+        cap->setObjectName(captionName);
+        auto* value = new QLabel(QStringLiteral("0"), pnlSummary);
+        value->setObjectName(valueName);
+        value->setAccessibleName(spoken);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QFont bold = value->font();
+        bold.setBold(true);
+        value->setFont(bold);
+        summary->addWidget(cap);
+        summary->addWidget(value);
+        summary->addSpacing(18);
+        return value;
+    };
+    lblBalanceValue = addFigure(QStringLiteral("Balance: "), QStringLiteral("lblBalance"),
+                                QStringLiteral("lblBalanceValue"), QStringLiteral("Total balance"));
+    lblPaymentValue = addFigure(QStringLiteral("Payment: "), QStringLiteral("lblPayment"),
+                                QStringLiteral("lblPaymentValue"), QStringLiteral("Total monthly payment"));
+    lblCardsValue = addFigure(QStringLiteral("Cards: "), QStringLiteral("lblCards"), QStringLiteral("lblCardsValue"),
+                              QStringLiteral("Number of credit cards"));
+    lblLoansValue = addFigure(QStringLiteral("Loans: "), QStringLiteral("lblLoans"), QStringLiteral("lblLoansValue"),
+                              QStringLiteral("Number of loans"));
+    summary->addStretch(1);
+    lytDebts->addWidget(pnlSummary);
+
+    setTabOrder(edDebtType, edCreditorName);
+    setTabOrder(edCreditorName, edAPR);
+    setTabOrder(edAPR, edBalance);
+    setTabOrder(edBalance, edPayment);
+    setTabOrder(edPayment, btnAddUpdate);
+    setTabOrder(btnAddUpdate, btnCancel);
+    setTabOrder(btnCancel, sgDebts);
+
+    connect(btnAddUpdate, &QToolButton::clicked, this, [this] { btnAddUpdateClick(); });
+    connect(btnCancel, &QToolButton::clicked, this, [this] { btnCancelClick(); });
+    OnGridCellClick(sgDebts, [this](const QString& column, int row) { GridCellClick(column, row); });
+    connect(sgDebts->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { GridHeaderClick(c); });
+}
+
+void TfDebts::FormCreate() {
+    qryD = std::make_unique<TSqlQuery>(dmSQLite->conSQLite);
+    ResetEditor(TEditorMode::Add);
+    RefreshDebtGridWithData();
+    AttachHelpKey({edDebtType, edCreditorName, edAPR, edBalance, edPayment});
+}
+
+void TfDebts::WriteLog(const QString& text) {
+    if (fMain) fMain->Log(QStringLiteral("fDebts --> ") + text, false);
+}
+
+void TfDebts::SetModifiedToTrue(const QString& sender) {
+    MarkPlanModified(sender, [this](const QString& t) { WriteLog(t); });
+}
+
+void TfDebts::MakeThemeAdjustments() {
+    const QString css = QStringLiteral("color: %1;").arg(TAppinfo::GetLabelFontColor().name());
+    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5}) label->setStyleSheet(css);
+}
+
+double TfDebts::RequiredMinimumPayment(const QString& debtType, double APR, double Balance) {
+    const double suggested = debtType == QLatin1String("Credit Card") ? MinPaymentPlus1Percent(APR, Balance)
+                                                                      : MinPaymentPlus5(APR, Balance);
+    return std::max(suggested, double(TAppinfo::GetMinPmtAllowed()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editor
+
+void TfDebts::ResetEditor(TEditorMode mode) {
+    FRowID = 0;
+    FMode = mode;
+    edDebtType->setCurrentIndex(0);
+    edCreditorName->clear();
+    edAPR->setValue(0);
+    edBalance->setValue(0);
+    edPayment->setValue(0);
+    ShowEditorMode(btnAddUpdate, mode);
+    TakeFocusFrom(btnAddUpdate);
+}
+
+void TfDebts::LoadEditorFromRow(int row) {
+    FRowID = int(GridCellValue(sgDebts, row, colRowID).toLongLong());
+    edDebtType->setCurrentIndex(edDebtType->findText(GridCellValue(sgDebts, row, colDebtType), Qt::MatchExactly));
+    edCreditorName->setText(GridCellValue(sgDebts, row, colCreditorName).trimmed());
+    edAPR->setValue(GridCellValue(sgDebts, row, colAPR).toDouble());
+    edBalance->setValue(GridCellValue(sgDebts, row, colBalance).toDouble());
+    edPayment->setValue(GridCellValue(sgDebts, row, colPayment).toDouble());
+}
+
+void TfDebts::btnCancelClick() {
+    ResetEditor(TEditorMode::Add);
+    TakeFocusFrom(btnCancel, edDebtType);
+}
+
+void TfDebts::btnAddUpdateClick() {
+    // Spin boxes hold what was typed only once it is interpreted.
+    for (TNumberBox* box : {edAPR, edBalance, edPayment}) box->interpretText();
+
+    if (edCreditorName->text().trimmed().isEmpty()) {
+        KtMsgDialog(kBlankValue, 1);
+        edCreditorName->setFocus();
+        return;
+    }
+    if (edBalance->value() <= 0) {
+        KtMsgDialog(kZeroValue, 1);
+        edBalance->setFocus();
+        return;
+    }
+    const double required = RequiredMinimumPayment(edDebtType->currentText(), edAPR->value(), edBalance->value());
+    if (Cents(edPayment->value()) < Cents(required)) {
+        KtMsgDialogFmt(kPaymentTooLow, 1, QString::asprintf("%.2f", required));
+        edPayment->setValue(required);
+        edPayment->setFocus();
+        return;
+    }
+
+    {
+        // The write and the renumbering succeed together or not at all; on failure the entry
+        // strip still holds what the user typed.
+        TSqlTransaction transaction(dmSQLite->conSQLite);
+        if (FRowID != 0)
+            UpdateDebt();
+        else
+            InsertDebt();
+        RenumberPriorities();
+        transaction.Commit();
+    }
+    RefreshDebtGridWithData();
+    ResetEditor(TEditorMode::Add);
+    edDebtType->setFocus();
+    SetModifiedToTrue(btnAddUpdate->objectName());
+}
+
+void TfDebts::InsertDebt() {
+    qryD->SetSQL(QStringLiteral("SELECT COUNT(*) AS c FROM Debts"));
+    qryD->Open();
+    const qint64 count = qryD->Eof() ? 0 : qryD->FieldAsInteger(QStringLiteral("c"));
+    qryD->Close();
+    qryD->ClearParams();
+    qryD->SetSQL(QStringLiteral("INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
+                                "VALUES (:f1, :f2, :f3, :f4, :f5, :f6);"));
+    qryD->Bind(QStringLiteral(":f1"), count + 1)
+        .Bind(QStringLiteral(":f2"), edDebtType->currentText())
+        .Bind(QStringLiteral(":f3"), edCreditorName->text().trimmed())
+        .Bind(QStringLiteral(":f4"), edAPR->value())
+        .Bind(QStringLiteral(":f5"), edBalance->value())
+        .Bind(QStringLiteral(":f6"), edPayment->value());
+    qryD->ExecSQL();
+}
+
+void TfDebts::UpdateDebt() {
+    qryD->ClearParams();
+    qryD->SetSQL(QStringLiteral("UPDATE Debts SET DebtType = :f1, CreditorName = :f2, APR = :f3, Balance = :f4, "
+                                "Payment = :f5 WHERE RowID = :rid;"));
+    qryD->Bind(QStringLiteral(":f1"), edDebtType->currentText())
+        .Bind(QStringLiteral(":f2"), edCreditorName->text().trimmed())
+        .Bind(QStringLiteral(":f3"), edAPR->value())
+        .Bind(QStringLiteral(":f4"), edBalance->value())
+        .Bind(QStringLiteral(":f5"), edPayment->value())
+        .Bind(QStringLiteral(":rid"), FRowID);
+    qryD->ExecSQL();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Payoff order and the grid
+
+QString TfDebts::OrderClause() const {
+    // Debts whose keys are equal keep their current order, so renumbering twice changes nothing.
+    const QString orderBy = TAppinfo::GetOrderBy();
+    return orderBy == QLatin1String("Priority") ? orderBy + QStringLiteral(", rowid")
+                                                : orderBy + QStringLiteral(", Priority, rowid");
+}
+
+void TfDebts::RenumberPriorities() {
+    // Empties Debts before writing it back in order, so it must never stop half-way: one
+    // transaction, rolled back on any error.
+    TSqlTransaction transaction(dmSQLite->conSQLite);
+    qryD->ClearParams();
+    qryD->SetSQL(QStringLiteral(
+        "DELETE FROM Debts_Temp;"
+        "INSERT INTO Debts_Temp (Priority, DebtType, CreditorName, APR, Balance, Payment) "
+        "SELECT Priority, DebtType, CreditorName, APR, Balance, Payment FROM Debts ORDER BY !ob;"
+        "UPDATE Debts_Temp SET Priority = RowID;"
+        "DELETE FROM Debts;"
+        "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
+        "SELECT Priority, DebtType, CreditorName, APR, Balance, Payment FROM Debts_Temp ORDER BY Priority;"));
+    qryD->SetMacro(QStringLiteral("ob"), OrderClause());
+    qryD->ExecSQL();
+    transaction.Commit();
+}
+
+int TfDebts::LoadDebtGrid() {
+    qryD->ClearParams();
+    qryD->SetSQL(QStringLiteral(
+        "SELECT rowid, Priority, DebtType, CreditorName, APR, Balance, Payment FROM Debts ORDER BY !ob;"));
+    qryD->SetMacro(QStringLiteral("ob"), OrderClause());
+    return FillGridFromQuery(sgDebts, *qryD);
+}
+
+void TfDebts::RefreshDebtGridWithData() {
+    ResetEditor(TEditorMode::Add);
+    RenumberPriorities();
+    const int rows = LoadDebtGrid();
+    if (fMain) fMain->UpdateTabs();
+    UpdateSummaryInformation(rows > 0);
+}
+
+void TfDebts::UpdateSummaryInformation(bool GetData) {
+    double balance = 0, payment = 0;
+    qint64 cards = 0, loans = 0;
+    if (GetData) {
+        qryD->ClearParams();
+        qryD->SetSQL(QStringLiteral("SELECT Balance, Payment, Cards, Loans FROM View_Debts_Summary"));
+        qryD->Open();
+        if (!qryD->Eof()) {
+            balance = qryD->FieldAsFloat(QStringLiteral("Balance"));
+            payment = qryD->FieldAsFloat(QStringLiteral("Payment"));
+            cards = qryD->FieldAsInteger(QStringLiteral("Cards"));
+            loans = qryD->FieldAsInteger(QStringLiteral("Loans"));
+        }
+        qryD->Close();
+    }
+    lblBalanceValue->setText(FormatCellText(TColumnKind::Whole, QString::number(balance, 'f', 4)));
+    lblPaymentValue->setText(FormatCellText(TColumnKind::Whole, QString::number(payment, 'f', 4)));
+    lblCardsValue->setText(QString::number(cards));
+    lblLoansValue->setText(QString::number(loans));
+}
+
+void TfDebts::GridCellClick(const QString& column, int row) {
+    if (row < 0 || row >= sgDebts->rowCount()) return;
+    const int rowid = int(GridCellValue(sgDebts, row, colRowID).toLongLong());
+    if (column == QLatin1String("colDelete")) {
+        ResetEditor(TEditorMode::Add);
+        if (!AskDeleteItem()) return;
+        {
+            TSqlTransaction transaction(dmSQLite->conSQLite);
+            qryD->ClearParams();
+            qryD->SetSQL(QStringLiteral("DELETE FROM Debts WHERE RowID = :rid;"));
+            qryD->Bind(QStringLiteral(":rid"), rowid);
+            qryD->ExecSQL();
+            RenumberPriorities();
+            transaction.Commit();
+        }
+        RefreshDebtGridWithData();
+        SetModifiedToTrue(column);
+    } else if (column == QLatin1String("colEdit")) {
+        ResetEditor(TEditorMode::Update);
+        LoadEditorFromRow(row);
+        edDebtType->setFocus();
+    } else if (column == QLatin1String("colMoveUp")) {
+        if (row > 0) MoveDebt(row, true, column);
+    } else if (column == QLatin1String("colMoveDown")) {
+        if (row < sgDebts->rowCount() - 1) MoveDebt(row, false, column);
+    }
+}
+
+void TfDebts::GridHeaderClick(int column) {
+    const int n = sgDebts->rowCount(), r = GridSelectedRow(sgDebts);
+    if (n == 0 || r < 0) return;
+    const QString name = GridColumnName(sgDebts, column);
+    if (name == QLatin1String("colMoveUp") && r > 0)
+        MoveDebt(r, true, name);
+    else if (name == QLatin1String("colMoveDown") && r < n - 1)
+        MoveDebt(r, false, name);
+}
+
+void TfDebts::MoveDebt(int row, bool up, const QString& sender) {
+    const int rowid = int(GridCellValue(sgDebts, row, colRowID).toLongLong());
+    const double priority = GridCellValue(sgDebts, row, colPriority).toDouble();
+    const int column = sgDebts->currentColumn();
+    ResetEditor(TEditorMode::Add);
+    // Half way past the neighbour: the renumbering under the user's own order turns it into a swap.
+    qryD->ClearParams();
+    qryD->SetSQL(QStringLiteral("UPDATE Debts SET Priority = :pri WHERE RowID = :rid;"));
+    qryD->Bind(QStringLiteral(":pri"), up ? priority - 1.5 : priority + 1.5).Bind(QStringLiteral(":rid"), rowid);
+    qryD->ExecSQL();
+    if (fPlan)
+        fPlan->SetStrategyToCustom();
+    else
+        TAppinfo::OrderBy = QStringLiteral("Priority");
+    RefreshDebtGridWithData();
+    SelectGridRow(sgDebts, up ? row - 1 : row + 1, column);
+    SetModifiedToTrue(sender);
+}

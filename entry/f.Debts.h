@@ -1,18 +1,85 @@
-// Debts editor; it also owns the payoff order.
+// Debts editor: the entry strip, the debts grid in payoff order and the summary bar. It also owns
+// the payoff order: every refresh renumbers the debts' priorities 1..n in the order of the
+// current strategy, and the engine pays debts by priority alone.
 #pragma once
+
+#include "u.Grid.Utils.h"
 
 #include <QWidget>
 
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
 class QTableWidget;
+class QToolButton;
+class TSqlQuery;
 
 class TfDebts : public QWidget {
     Q_OBJECT
 public:
     explicit TfDebts(QWidget* parent = nullptr);
+    ~TfDebts() override;
+
+    // Renumbers the priorities, reloads the grid with no row selected, returns the editor to Add
+    // mode, and updates the main window's tabs and the summary bar.
     void RefreshDebtGridWithData();
+    void UpdateSummaryInformation(bool GetData);
     void MakeThemeAdjustments();
 
+    // The smallest payment the editor accepts for a debt: interest plus 1 % for a credit card,
+    // interest plus 5 for anything else, never below the minimum payment allowed.
+    static double RequiredMinimumPayment(const QString& debtType, double APR, double Balance);
+
+    int RowID() const { return FRowID; }
+    TEditorMode Mode() const { return FMode; }
+
+    // Column indexes of sgDebts.
+    enum { colDelete, colRowID, colPriority, colDebtType, colCreditorName, colAPR, colBalance, colPayment,
+           colMoveUp, colMoveDown, colEdit };
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QComboBox* edDebtType = nullptr;
+    QLineEdit* edCreditorName = nullptr;
+    TNumberBox* edAPR = nullptr;
+    TNumberBox* edBalance = nullptr;
+    TNumberBox* edPayment = nullptr;
+    QToolButton* btnAddUpdate = nullptr;
+    QToolButton* btnCancel = nullptr;
     QTableWidget* sgDebts = nullptr;
+    QFrame* pnlSummary = nullptr;
+    QLabel* lblBalanceValue = nullptr;
+    QLabel* lblPaymentValue = nullptr;
+    QLabel* lblCardsValue = nullptr;
+    QLabel* lblLoansValue = nullptr;
+
+private:
+    void FormCreate();
+    void CreateControls();
+    void ResetEditor(TEditorMode mode);
+    void LoadEditorFromRow(int row);
+    void RenumberPriorities();
+    int LoadDebtGrid();
+    void btnAddUpdateClick();
+    void btnCancelClick();
+    void GridCellClick(const QString& column, int row);
+    void GridHeaderClick(int column);
+    void MoveDebt(int row, bool up, const QString& sender);
+    void InsertDebt();
+    void UpdateDebt();
+    void SetModifiedToTrue(const QString& sender);
+    void WriteLog(const QString& text);
+    QString OrderClause() const;
+
+    std::unique_ptr<TSqlQuery> qryD;
+    int FRowID = 0;
+    TEditorMode FMode = TEditorMode::Add;
 };
 
 extern TfDebts* fDebts;

@@ -1,7 +1,219 @@
 #include "f.Oneoffs.h"
 
+#include "dm.SQLite.h"
+#include "f.DebtReduction.h"
+#include "f.Main.h"
+#include "u.AppInfo.h"
+#include "u.GetHelp.h"
+#include "u.Messages.h"
+#include "u.Sql.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
 TfOneoffs* fOneoffs = nullptr;
 
-TfOneoffs::TfOneoffs(QWidget* parent) : QWidget(parent) { setObjectName("fOneoffs"); }
+namespace {
 
-void TfOneoffs::SQLDataToGrid() {}
+const QString kZeroValue = QStringLiteral(
+    "Sorry, we can't accept a value of 0 (zero).\r\nPlease enter a value greater than 0 (zero) and try again.");
+
+}  // namespace
+
+TfOneoffs::TfOneoffs(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("fOneoffs"));
+    CreateControls();
+    FormCreate();
+}
+
+TfOneoffs::~TfOneoffs() {
+    if (fOneoffs == this) fOneoffs = nullptr;
+}
+
+void TfOneoffs::CreateControls() {
+    auto* lyt = new QVBoxLayout(this);
+    lyt->setContentsMargins(4, 0, 4, 4);
+    lyt->setSpacing(4);
+
+    lblTitle = new QLabel(QStringLiteral("One-Off Payments"), this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setAlignment(Qt::AlignCenter);
+    QFont titleFont = lblTitle->font();
+    titleFont.setBold(true);
+    lblTitle->setFont(titleFont);
+    lyt->addWidget(lblTitle);
+
+    dtOneOffDate = new QDateEdit(this);
+    dtOneOffDate->setObjectName(QStringLiteral("dtOneOffDate"));
+    dtOneOffDate->setAccessibleName(QStringLiteral("One-off payment date"));
+    dtOneOffDate->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    dtOneOffDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    dtOneOffDate->setCalendarPopup(true);
+    dtOneOffDate->setMinimumDate(QDate(1900, 1, 1));
+    dtOneOffDate->setMaximumDate(QDate(9999, 12, 31));
+    dtOneOffDate->setAlignment(Qt::AlignCenter);
+
+    nbOneOffAmount = new TNumberBox(0, 1000000, 0, this);
+    nbOneOffAmount->setObjectName(QStringLiteral("nbOneOffAmount"));
+    nbOneOffAmount->setAccessibleName(QStringLiteral("One-off payment amount"));
+    nbOneOffAmount->setFixedWidth(62);
+
+    btnAddUpdate = new QToolButton(this);
+    btnAddUpdate->setObjectName(QStringLiteral("btnAddUpdate"));
+    btnAddUpdate->setIconSize(QSize(20, 20));
+    btnAddUpdate->setAutoRaise(true);
+    btnAddUpdate->setFocusPolicy(Qt::StrongFocus);
+    btnCancel = new QToolButton(this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setIconSize(QSize(20, 20));
+    btnCancel->setAutoRaise(true);
+    btnCancel->setFocusPolicy(Qt::StrongFocus);
+    SetupCancelButton(btnCancel);
+    ShowEditorMode(btnAddUpdate, TEditorMode::Add);
+
+    auto* strip = new QHBoxLayout();
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(3);
+    strip->addWidget(dtOneOffDate, 1);
+    strip->addWidget(nbOneOffAmount);
+    strip->addWidget(btnAddUpdate);
+    strip->addWidget(btnCancel);
+    lyt->addLayout(strip);
+
+    sgPayments = new QTableWidget(this);
+    sgPayments->setObjectName(QStringLiteral("sgPayments"));
+    sgPayments->setAccessibleName(QStringLiteral("One-off payments grid"));
+    SetupGrid(sgPayments,
+              {
+                  ActionColumn(QStringLiteral("colDelete"), iiDelete, QStringLiteral("Delete payment")),
+                  KeyColumn(QStringLiteral("colRowID"), QStringLiteral("RowId"), QStringLiteral("rowid")),
+                  DataColumn(QStringLiteral("colStartDate"), QStringLiteral("Date"), TColumnKind::Date,
+                             QStringLiteral("OneOffDate"), 90, 90, 90),
+                  DataColumn(QStringLiteral("colAmount"), QStringLiteral("Amount"), TColumnKind::Whole,
+                             QStringLiteral("OneOffPayment"), 74, 74, 74),
+                  ActionColumn(QStringLiteral("colEdit"), iiEdit, QStringLiteral("Edit payment")),
+              },
+              true);
+    lyt->addWidget(sgPayments, 1);
+
+    setTabOrder(dtOneOffDate, nbOneOffAmount);
+    setTabOrder(nbOneOffAmount, btnAddUpdate);
+    setTabOrder(btnAddUpdate, btnCancel);
+    setTabOrder(btnCancel, sgPayments);
+
+    connect(btnAddUpdate, &QToolButton::clicked, this, [this] { btnAddUpdateClick(); });
+    connect(btnCancel, &QToolButton::clicked, this, [this] { btnCancelClick(); });
+    OnGridCellClick(sgPayments, [this](const QString& column, int row) { sgPaymentsCellClick(column, row); });
+}
+
+void TfOneoffs::FormCreate() {
+    qryO = std::make_unique<TSqlQuery>(dmSQLite->conSQLite);
+    ResetEditor(TEditorMode::Add);
+    SQLDataToGrid();
+    AttachHelpKey({dtOneOffDate, nbOneOffAmount, sgPayments});
+}
+
+void TfOneoffs::WriteLog(const QString& text) {
+    if (fMain) fMain->Log(QStringLiteral("fOneOffs --> ") + text, false);
+}
+
+void TfOneoffs::RefreshDashboardIfShown() {
+    if (fMain && fDebtReduction && fMain->IsDebtReductionTabSelected()) fDebtReduction->UpdateDataLabels();
+}
+
+void TfOneoffs::SetModifiedToTrue(const QString& sender) {
+    MarkPlanModified(sender, [this](const QString& t) { WriteLog(t); }, [this] { RefreshDashboardIfShown(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editor state: every setting is logged.
+
+void TfOneoffs::SetRowID(int value) {
+    FRowID = value;
+    WriteLog(QStringLiteral("FRowID set to ") + QString::number(value));
+}
+
+void TfOneoffs::SetDate(const QDate& value) {
+    dtOneOffDate->setDate(value);
+    WriteLog(QStringLiteral("DateEdit1.Date set to ") + QLocale().toString(value, QLocale::ShortFormat));
+}
+
+void TfOneoffs::SetAmount(double value) {
+    nbOneOffAmount->setValue(value);
+    WriteLog(QStringLiteral("NumberBox1.Value set to ") + QString::number(value, 'g', QLocale::FloatingPointShortest));
+}
+
+void TfOneoffs::ResetEditor(TEditorMode mode) {
+    FMode = mode;
+    SetRowID(0);
+    SetDate(QDate::currentDate());
+    SetAmount(0);
+    ShowEditorMode(btnAddUpdate, mode);
+    TakeFocusFrom(btnAddUpdate);
+}
+
+void TfOneoffs::LoadEditorFromRow(int row) {
+    SetRowID(int(GridCellValue(sgPayments, row, colRowID).toLongLong()));
+    const QDate date = ParseISODate(GridCellValue(sgPayments, row, colStartDate));
+    SetDate(date.isValid() ? date : QDate::currentDate());
+    SetAmount(double(std::llround(GridCellValue(sgPayments, row, colAmount).toDouble())));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TfOneoffs::SQLDataToGrid() {
+    qryO->ClearParams();
+    qryO->SetSQL(QStringLiteral("SELECT rowid, OneOffDate, OneOffPayment FROM OneOffPayments ORDER BY OneOffDate, rowid;"));
+    FillGridFromQuery(sgPayments, *qryO);
+}
+
+void TfOneoffs::btnCancelClick() {
+    ResetEditor(TEditorMode::Add);
+    TakeFocusFrom(btnCancel, dtOneOffDate);
+}
+
+void TfOneoffs::btnAddUpdateClick() {
+    nbOneOffAmount->interpretText();
+    if (nbOneOffAmount->value() <= 0) {
+        KtMsgDialog(kZeroValue, 1);
+        nbOneOffAmount->setFocus();
+        return;
+    }
+    qryO->ClearParams();
+    if (FRowID != 0) {
+        qryO->SetSQL(QStringLiteral("UPDATE OneOffPayments SET OneOffDate = :ood, OneOffPayment = :oop WHERE RowID = :rid;"));
+        qryO->Bind(QStringLiteral(":rid"), FRowID);
+    } else {
+        qryO->SetSQL(QStringLiteral("INSERT INTO OneOffPayments (OneOffDate, OneOffPayment) VALUES (:ood, :oop);"));
+    }
+    qryO->Bind(QStringLiteral(":ood"), FormatISODate(dtOneOffDate->date()))
+        .Bind(QStringLiteral(":oop"), nbOneOffAmount->value());
+    qryO->ExecSQL();
+    ResetEditor(TEditorMode::Add);
+    SQLDataToGrid();
+    SetModifiedToTrue(btnAddUpdate->objectName());
+}
+
+void TfOneoffs::sgPaymentsCellClick(const QString& column, int row) {
+    if (row < 0 || row >= sgPayments->rowCount()) return;
+    if (column == QLatin1String("colDelete")) {
+        const int rowid = int(GridCellValue(sgPayments, row, colRowID).toLongLong());
+        ResetEditor(TEditorMode::Add);
+        if (!AskDeleteItem()) return;
+        qryO->ClearParams();
+        qryO->SetSQL(QStringLiteral("DELETE FROM OneOffPayments WHERE RowID = :rid;"));
+        qryO->Bind(QStringLiteral(":rid"), rowid);
+        qryO->ExecSQL();
+        SQLDataToGrid();
+        SetModifiedToTrue(column);
+    } else if (column == QLatin1String("colEdit")) {
+        ResetEditor(TEditorMode::Update);
+        LoadEditorFromRow(row);
+    }
+}

@@ -1,13 +1,60 @@
-// One-off payments editor.
+// One-off payments editor: extra lump sums on given dates, in the left column under the plan
+// settings, so a change here refreshes the dashboard at once when it is shown.
 #pragma once
 
+#include "u.Grid.Utils.h"
+
+#include <QDate>
 #include <QWidget>
+
+#include <memory>
+
+class QDateEdit;
+class QLabel;
+class QTableWidget;
+class QToolButton;
+class TSqlQuery;
 
 class TfOneoffs : public QWidget {
     Q_OBJECT
 public:
     explicit TfOneoffs(QWidget* parent = nullptr);
+    ~TfOneoffs() override;
+
+    // Reloads the grid in date order with no row selected.
     void SQLDataToGrid();
+
+    int RowID() const { return FRowID; }
+    TEditorMode Mode() const { return FMode; }
+
+    // Column indexes of sgPayments.
+    enum { colDelete, colRowID, colStartDate, colAmount, colEdit };
+
+    QLabel* lblTitle = nullptr;
+    QDateEdit* dtOneOffDate = nullptr;
+    TNumberBox* nbOneOffAmount = nullptr;
+    QToolButton* btnAddUpdate = nullptr;
+    QToolButton* btnCancel = nullptr;
+    QTableWidget* sgPayments = nullptr;
+
+private:
+    void FormCreate();
+    void CreateControls();
+    void ResetEditor(TEditorMode mode);
+    void LoadEditorFromRow(int row);
+    void SetRowID(int value);
+    void SetDate(const QDate& value);
+    void SetAmount(double value);
+    void btnAddUpdateClick();
+    void btnCancelClick();
+    void sgPaymentsCellClick(const QString& column, int row);
+    void RefreshDashboardIfShown();
+    void SetModifiedToTrue(const QString& sender);
+    void WriteLog(const QString& text);
+
+    std::unique_ptr<TSqlQuery> qryO;
+    int FRowID = 0;
+    TEditorMode FMode = TEditorMode::Add;
 };
 
 extern TfOneoffs* fOneoffs;

@@ -1,24 +1,438 @@
 #include "f.Plan.h"
 
+#include "dm.SQLite.h"
+#include "f.DebtReduction.h"
+#include "f.Debts.h"
+#include "f.Main.h"
+#include "u.AppInfo.h"
+#include "u.GetHelp.h"
+#include "u.Messages.h"
+#include "u.Sql.h"
+
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 TfPlan* fPlan = nullptr;
 
-TfPlan::TfPlan(QWidget* parent) : QWidget(parent) {
-    setObjectName("fPlan");
-    auto* lyt = new QVBoxLayout(this);
-    edPlanName = new QLineEdit(this);
-    edPlanName->setObjectName("edPlanName");
-    lyt->addWidget(edPlanName);
-    lyt->addStretch();
+namespace {
+
+const QString kBlankValue = QStringLiteral("Sorry, we can't accept a blank value.\r\nPlease enter a value and try again.");
+const QString kNameReplacement = QStringLiteral("Plan Name goes here");
+
+// A stored amount as the pledge field shows it: "232", not "232.0".
+QString PledgeText(double value) {
+    if (value == std::floor(value) && std::fabs(value) < 1e15) return QString::number(qint64(value));
+    return QString::number(value, 'g', 15);
 }
 
-void TfPlan::SQLDataToControls() {}
-void TfPlan::SQLControlsToDatabase() {}
-void TfPlan::DisableOnChangeEvents() {}
-void TfPlan::EnableOnChangeEvents() {}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TMonthEdit
+
+TMonthEdit::TMonthEdit(QWidget* parent) : QDateEdit(parent) {
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    setCalendarPopup(true);
+    setDisplayFormat(QStringLiteral("MMMM yyyy"));
+    setFocusPolicy(Qt::StrongFocus);
+    lineEdit()->setReadOnly(true);
+}
+
+void TMonthEdit::WatchPicker() {
+    QWidget* popup = calendarWidget() ? calendarWidget()->window() : nullptr;
+    if (popup && popup != FPopup) {
+        FPopup = popup;
+        FPopup->installEventFilter(this);
+    }
+}
+
+void TMonthEdit::ShowPicker() {
+    QCalendarWidget* calendar = calendarWidget();
+    if (!calendar) return;
+    WatchPicker();
+    calendar->setSelectedDate(date());
+    QWidget* popup = calendar->window();
+    popup->adjustSize();
+    QPoint pos = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* s = screen()) {
+        const QRect avail = s->availableGeometry();
+        if (pos.y() + popup->height() > avail.bottom()) pos.setY(mapToGlobal(QPoint(0, 0)).y() - popup->height());
+        pos.setX(qBound(avail.left(), pos.x(), qMax(avail.left(), avail.right() - popup->width())));
+    }
+    popup->move(pos);
+    popup->show();
+    calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void TMonthEdit::keyPressEvent(QKeyEvent* event) {
+    // The date is chosen in the drop-down only; these keys open it for keyboard users.
+    switch (event->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_F4:
+            ShowPicker();
+            event->accept();
+            return;
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+            if (event->modifiers() & Qt::AltModifier) {
+                ShowPicker();
+                event->accept();
+                return;
+            }
+            break;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            QDateEdit::keyPressEvent(event);
+            return;
+        default:
+            break;
+    }
+    event->ignore();
+}
+
+void TMonthEdit::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        setFocus(Qt::MouseFocusReason);
+        ShowPicker();
+    }
+    event->accept();
+}
+
+void TMonthEdit::wheelEvent(QWheelEvent* event) { event->ignore(); }
+
+void TMonthEdit::focusInEvent(QFocusEvent* event) {
+    QDateEdit::focusInEvent(event);
+    // No highlighted month or year: the text is not edited here.
+    QMetaObject::invokeMethod(this, [this] { lineEdit()->deselect(); }, Qt::QueuedConnection);
+}
+
+bool TMonthEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FPopup && event->type() == QEvent::Hide) emit PickerClosed();
+    return QDateEdit::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TfPlan
+
+TfPlan::TfPlan(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("fPlan"));
+    CreateControls();
+    FormCreate();
+}
+
+TfPlan::~TfPlan() {
+    if (fPlan == this) fPlan = nullptr;
+}
+
+void TfPlan::CreateControls() {
+    auto* lyt = new QVBoxLayout(this);
+    lyt->setContentsMargins(8, 4, 8, 4);
+    lyt->setSpacing(2);
+
+    auto caption = [&](const QString& name, const QString& text, QWidget* buddy) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(name);
+        label->setContentsMargins(0, 4, 0, 0);
+        label->setBuddy(buddy);
+        return label;
+    };
+
+    edPlanName = new QLineEdit(this);
+    edPlanName->setObjectName(QStringLiteral("edPlanName"));
+    edPlanName->setAccessibleName(QStringLiteral("Plan name"));
+    edPlanName->setMaxLength(50);
+
+    dtStartMonth = new TMonthEdit(this);
+    dtStartMonth->setObjectName(QStringLiteral("dtStartMonth"));
+    dtStartMonth->setAccessibleName(QStringLiteral("Start month"));
+    dtStartMonth->setAccessibleDescription(QStringLiteral("Press Space to choose the month from a calendar"));
+
+    cbPayoffStrategy = new QComboBox(this);
+    cbPayoffStrategy->setObjectName(QStringLiteral("cbPayoffStrategy"));
+    cbPayoffStrategy->setAccessibleName(QStringLiteral("Payoff strategy"));
+    cbPayoffStrategy->addItems({QStringLiteral("Avalanche"), QStringLiteral("Snowball"), QStringLiteral("Custom")});
+    cbPayoffStrategy->setCurrentIndex(0);
+
+    edPledgeMoney = new QLineEdit(QStringLiteral("0"), this);
+    edPledgeMoney->setObjectName(QStringLiteral("edPledgeMoney"));
+    edPledgeMoney->setAccessibleName(QStringLiteral("Pledge money per month"));
+    edPledgeMoney->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edPledgeMoney));
+    edPledgeMoney->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    rbImmediate = new QRadioButton(QStringLiteral("Immediate"), this);
+    rbImmediate->setObjectName(QStringLiteral("rbImmediate"));
+    rbImmediate->setAccessibleName(QStringLiteral("Plan type Immediate"));
+    rbImmediate->setChecked(true);
+    rbDeferred = new QRadioButton(QStringLiteral("Deferred"), this);
+    rbDeferred->setObjectName(QStringLiteral("rbDeferred"));
+    rbDeferred->setAccessibleName(QStringLiteral("Plan type Deferred"));
+    auto* group = new QButtonGroup(this);
+    group->addButton(rbImmediate);
+    group->addButton(rbDeferred);
+
+    lblPlanName = caption(QStringLiteral("lblPlanName"), QStringLiteral("Plan Name"), edPlanName);
+    lblStartMonth = caption(QStringLiteral("lblStartMonth"), QStringLiteral("Start Month"), dtStartMonth);
+    lblStrategy = caption(QStringLiteral("lblStrategy"), QStringLiteral("Payoff Strategy"), cbPayoffStrategy);
+    lblPledgeMoney = caption(QStringLiteral("lblPledgeMoney"), QStringLiteral("Pledge Money"), edPledgeMoney);
+
+    for (auto [label, field] : {std::pair<QLabel*, QWidget*>{lblPlanName, edPlanName}, {lblStartMonth, dtStartMonth},
+                                {lblStrategy, cbPayoffStrategy}, {lblPledgeMoney, edPledgeMoney}}) {
+        lyt->addWidget(label);
+        lyt->addWidget(field);
+    }
+    auto* types = new QHBoxLayout();
+    types->setContentsMargins(0, 8, 0, 0);
+    types->setSpacing(16);
+    types->addWidget(rbImmediate);
+    types->addWidget(rbDeferred);
+    types->addStretch(1);
+    lyt->addLayout(types);
+    lyt->addStretch(1);
+
+    setTabOrder(edPlanName, dtStartMonth);
+    setTabOrder(dtStartMonth, cbPayoffStrategy);
+    setTabOrder(cbPayoffStrategy, edPledgeMoney);
+    setTabOrder(edPledgeMoney, rbImmediate);
+    setTabOrder(rbImmediate, rbDeferred);
+
+    // The typing handlers stay attached; the change handlers run only while attached
+    // (EnableOnChangeEvents / DisableOnChangeEvents).
+    connect(edPlanName, &QLineEdit::textEdited, this, [this] { edPlanNameTyping(); });
+    connect(edPledgeMoney, &QLineEdit::textEdited, this, [this] { edPledgeMoneyTyping(); });
+
+    // A user's edit counts when committed with Enter or by leaving the field; a text set by the
+    // program (the line edit is then not "modified") counts at once.
+    connect(edPlanName, &QLineEdit::returnPressed, this, [this] {
+        if (FHandlersAttached) PlanNameChange(edPlanName);
+    });
+    connect(edPlanName, &QLineEdit::editingFinished, this, [this] {
+        if (FHandlersAttached && FNameTyped) PlanNameChange(edPlanName);
+    });
+    connect(edPlanName, &QLineEdit::textChanged, this, [this] {
+        if (FHandlersAttached && !edPlanName->isModified()) PlanNameChange(edPlanName);
+    });
+    connect(edPledgeMoney, &QLineEdit::returnPressed, this, [this] {
+        if (FHandlersAttached) PledgeMoneyChange(edPledgeMoney);
+    });
+    connect(edPledgeMoney, &QLineEdit::editingFinished, this, [this] {
+        if (FHandlersAttached && FPledgeTyped) PledgeMoneyChange(edPledgeMoney);
+    });
+    connect(edPledgeMoney, &QLineEdit::textChanged, this, [this] {
+        if (FHandlersAttached && !edPledgeMoney->isModified()) PledgeMoneyChange(edPledgeMoney);
+    });
+    connect(dtStartMonth, &TMonthEdit::PickerClosed, this, [this] {
+        if (FHandlersAttached) StartMonthClosePicker(dtStartMonth);
+    });
+    connect(cbPayoffStrategy, &QComboBox::currentIndexChanged, this, [this] {
+        if (FHandlersAttached) PayoffStrategyChange(cbPayoffStrategy);
+    });
+    connect(rbImmediate, &QRadioButton::toggled, this, [this] {
+        if (FHandlersAttached) PlanTypeChange(rbImmediate);
+    });
+}
+
+void TfPlan::FormCreate() {
+    qryP = std::make_unique<TSqlQuery>(dmSQLite->conSQLite);
+    SQLDataToControls();
+    EnableOnChangeEvents();
+    AttachHelpKey({edPlanName, dtStartMonth, cbPayoffStrategy, edPledgeMoney, rbImmediate, rbDeferred});
+}
+
+void TfPlan::DisableOnChangeEvents() { FHandlersAttached = false; }
+void TfPlan::EnableOnChangeEvents() { FHandlersAttached = true; }
+
 QString TfPlan::GetPlanName() const { return edPlanName->text(); }
-void TfPlan::SetPlanName(const QString& value) { edPlanName->setText(value); }
-void TfPlan::SetStrategyToCustom() {}
-void TfPlan::MakeThemeAdjustments() {}
+
+void TfPlan::SetPlanName(const QString& value) {
+    edPlanName->setText(value);
+    FNameTyped = false;
+}
+
+void TfPlan::SetPledgeMoney(const QString& value) {
+    edPledgeMoney->setText(value);
+    FPledgeTyped = false;
+}
+
+void TfPlan::SetStrategyToCustom() {
+    const int custom = cbPayoffStrategy->findText(QStringLiteral("Custom"), Qt::MatchExactly);
+    if (cbPayoffStrategy->currentIndex() != custom) cbPayoffStrategy->setCurrentIndex(custom);
+}
+
+void TfPlan::MakeThemeAdjustments() {
+    const QString css = QStringLiteral("color: %1;").arg(TAppinfo::GetLabelFontColor().name());
+    for (QLabel* label : {lblPlanName, lblPledgeMoney, lblStartMonth, lblStrategy}) label->setStyleSheet(css);
+}
+
+QString TfPlan::PlanTypeText() const { return rbDeferred->isChecked() ? rbDeferred->text() : rbImmediate->text(); }
+
+void TfPlan::WriteLog(const QString& text) {
+    if (fMain) fMain->Log(QStringLiteral("fPlan --> ") + text, false);
+}
+
+void TfPlan::SetModifiedToTrue(QObject* Sender) {
+    TAppinfo::SetModified(true);
+    WriteLog(QStringLiteral("Inside SetModifiedToTrue --> ") + Sender->objectName() +
+             QStringLiteral(" updated the database"));
+}
+
+void TfPlan::SetOrderByFromStrategy(const QString& strategy) {
+    if (strategy == QLatin1String("Avalanche"))
+        TAppinfo::OrderBy = QStringLiteral("Avalanche DESC");
+    else if (strategy == QLatin1String("Snowball"))
+        TAppinfo::OrderBy = QStringLiteral("Snowball DESC");
+    else
+        TAppinfo::OrderBy = QStringLiteral("Priority");
+}
+
+void TfPlan::RefreshDashboardIfShown() {
+    if (fMain && fDebtReduction && fMain->IsDebtReductionTabSelected()) fDebtReduction->UpdateDataLabels();
+}
+
+void TfPlan::WriteField(const QString& sql, const QVariant& value) {
+    qryP->Close();
+    qryP->ClearParams();
+    qryP->SetSQL(sql);
+    qryP->Bind(QStringLiteral(":av"), value).Bind(QStringLiteral(":rid"), FRowID);
+    qryP->ExecSQL();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TfPlan::SQLDataToControls() {
+    qryP->ClearParams();
+    qryP->SetSQL(QStringLiteral(
+        "SELECT RowID, PlanId, PlanName, StartDate, Strategy, PledgeMoney, PlanType FROM Plan WHERE RowID = 1;"));
+    qryP->Open();
+    if (qryP->Eof()) {
+        qryP->Close();
+        return;
+    }
+    FRowID = int(qryP->FieldAsInteger(QStringLiteral("RowID")));
+    TAppinfo::SetPlanID(int(qryP->FieldAsInteger(QStringLiteral("PlanId"))));
+    const QString name = qryP->FieldAsString(QStringLiteral("PlanName"));
+    const QDate start = ParseISODate(qryP->FieldAsString(QStringLiteral("StartDate")));
+    const QString strategy = qryP->FieldAsString(QStringLiteral("Strategy"));
+    const double pledge = qryP->FieldAsFloat(QStringLiteral("PledgeMoney"));
+    const QString planType = qryP->FieldAsString(QStringLiteral("PlanType"));
+    qryP->Close();
+
+    SetPlanName(name);
+    if (start.isValid()) dtStartMonth->setDate(start);
+    cbPayoffStrategy->setCurrentIndex(cbPayoffStrategy->findText(strategy, Qt::MatchExactly));
+    SetPledgeMoney(PledgeText(pledge));
+    if (planType == rbImmediate->text())
+        rbImmediate->setChecked(true);
+    else if (planType == rbDeferred->text())
+        rbDeferred->setChecked(true);
+    SetOrderByFromStrategy(strategy);
+}
+
+void TfPlan::SQLControlsToDatabase() {
+    // Save must never store a blank name or pledge: the same refusal as when the field is left.
+    const bool attached = FHandlersAttached;
+    FHandlersAttached = false;
+    if (edPlanName->text().trimmed().isEmpty()) {
+        KtMsgDialog(kBlankValue, 1);
+        SetPlanName(kNameReplacement);
+    }
+    if (edPledgeMoney->text().isEmpty()) {
+        KtMsgDialog(kBlankValue, 1);
+        SetPledgeMoney(QStringLiteral("0"));
+    }
+    FHandlersAttached = attached;
+
+    qryP->Close();
+    qryP->ClearParams();
+    qryP->SetSQL(QStringLiteral("UPDATE Plan SET PlanName = :pn, StartDate = :sd, Strategy = :st, PledgeMoney = :pm, "
+                                "PlanType = :pt WHERE RowID = :rid;"));
+    qryP->Bind(QStringLiteral(":pn"), edPlanName->text())
+        .Bind(QStringLiteral(":sd"), FormatISODate(dtStartMonth->date()))
+        .Bind(QStringLiteral(":st"), cbPayoffStrategy->currentText())
+        .Bind(QStringLiteral(":pm"), edPledgeMoney->text())
+        .Bind(QStringLiteral(":pt"), PlanTypeText())
+        .Bind(QStringLiteral(":rid"), FRowID);
+    qryP->ExecSQL();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Change handlers
+
+void TfPlan::edPlanNameTyping() {
+    FNameTyped = true;
+    if (!TAppinfo::GetModified()) TAppinfo::SetModified(true);
+}
+
+void TfPlan::edPledgeMoneyTyping() {
+    FPledgeTyped = true;
+    if (!TAppinfo::GetModified()) TAppinfo::SetModified(true);
+}
+
+void TfPlan::PlanNameChange(QObject* Sender) {
+    FNameTyped = false;
+    const QString name = edPlanName->text().trimmed();
+    if (!name.isEmpty()) {
+        WriteField(QStringLiteral("UPDATE Plan SET PlanName = :av WHERE RowID = :rid AND PlanName <> :av;"), name);
+        SetModifiedToTrue(Sender);
+        return;
+    }
+    KtMsgDialog(kBlankValue, 1);
+    SetPlanName(kNameReplacement);  // a change like any other: stored and logged
+    edPlanName->setFocus();
+    edPlanName->selectAll();
+}
+
+void TfPlan::StartMonthClosePicker(QObject* Sender) {
+    // Keyboard users carry on with the next field.
+    if (dtStartMonth->hasFocus()) cbPayoffStrategy->setFocus(Qt::OtherFocusReason);
+    WriteField(QStringLiteral("UPDATE Plan SET StartDate = :av WHERE RowID = :rid"), FormatISODate(dtStartMonth->date()));
+    SetModifiedToTrue(Sender);
+    RefreshDashboardIfShown();
+}
+
+void TfPlan::PayoffStrategyChange(QObject* Sender) {
+    WriteLog(QString());
+    WriteLog(QStringLiteral("Begin PayoffStrategyChange( Sender: TObject )"));
+    const QString strategy = cbPayoffStrategy->currentText();
+    SetModifiedToTrue(Sender);
+    SetOrderByFromStrategy(strategy);
+    WriteField(QStringLiteral("UPDATE Plan SET Strategy = :av WHERE RowID = :rid"), strategy);
+    if (fDebts) fDebts->RefreshDebtGridWithData();  // renumbers in the new order
+    RefreshDashboardIfShown();
+    if (strategy == QLatin1String("Custom") && fMain) fMain->SetDebtsTabActive();
+    WriteLog(QStringLiteral("SQL ORDER BY = ") + TAppinfo::OrderBy);
+    WriteLog(QStringLiteral("End PayoffStrategyChange( Sender: TObject )"));
+    WriteLog(QString());
+}
+
+void TfPlan::PledgeMoneyChange(QObject* Sender) {
+    FPledgeTyped = false;
+    const QString text = edPledgeMoney->text();
+    if (!text.isEmpty()) {
+        WriteField(QStringLiteral("UPDATE Plan SET PledgeMoney = :av WHERE RowID = :rid"), text.toDouble());
+        SetModifiedToTrue(Sender);
+        RefreshDashboardIfShown();
+        return;
+    }
+    KtMsgDialog(kBlankValue, 1);
+    SetPledgeMoney(QStringLiteral("0"));  // stored by the nested change
+}
+
+void TfPlan::PlanTypeChange(QObject* Sender) {
+    WriteField(QStringLiteral("UPDATE Plan SET PlanType = :av WHERE RowID = :rid"), PlanTypeText());
+    SetModifiedToTrue(Sender);
+    RefreshDashboardIfShown();
+}

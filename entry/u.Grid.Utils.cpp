@@ -307,9 +307,9 @@ int GridSelectedRow(const QTableWidget* grid) {
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void SelectGridRow(QTableWidget* grid, int row) {
+void SelectGridRow(QTableWidget* grid, int row, int column) {
     if (row < 0 || row >= grid->rowCount()) return;
-    int col = grid->currentColumn();
+    int col = column >= 0 && column < grid->columnCount() ? column : grid->currentColumn();
     if (col < 0 || grid->isColumnHidden(col)) col = 0;
     grid->setCurrentCell(row, col, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (QTableWidgetItem* item = grid->item(row, col)) grid->scrollToItem(item);

@@ -90,8 +90,9 @@ QString GridCellValue(const QTableWidget* grid, int row, const QString& columnNa
 
 // The selected row, -1 when none.
 int GridSelectedRow(const QTableWidget* grid);
-// Selects the whole row (keeping the current column) and scrolls it into view.
-void SelectGridRow(QTableWidget* grid, int row);
+// Selects the whole row and scrolls it into view; the current cell goes to column, or stays in
+// the current column when column is -1.
+void SelectGridRow(QTableWidget* grid, int row, int column = -1);
 
 // Mouse-wheel row stepping: moves the selection one row per wheel event and answers true
 // (handled), or answers false so that the grid scrolls as usual. delta < 0 is toward the user.
