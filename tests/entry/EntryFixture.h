@@ -1,0 +1,175 @@
+// The whole program in a temporary home for the data-entry suites: template files, plan store,
+// main window with its screens; dialogs answered from a script; small readers of the database
+// and of the diagnostic log.
+#pragma once
+
+#include "KelvoTestUtil.h"
+#include "dm.SQLite.h"
+#include "f.Debts.h"
+#include "f.Main.h"
+#include "f.Oneoffs.h"
+#include "f.Plan.h"
+#include "u.AppInfo.h"
+#include "u.KelvoApplication.h"
+#include "u.Messages.h"
+#include "u.OpenURL.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
+
+#include <deque>
+#include <memory>
+
+namespace entrytest {
+
+struct TShown {
+    QString text;
+    int type;
+    TMsgButtons buttons;
+};
+
+// Answers the message dialogs: OK, or the next scripted answer (No when none is left).
+class TDialogs {
+public:
+    TDialogs() {
+        FPrevious = SetMsgResponder([this](const QString& text, int type, TMsgButtons buttons) {
+            shown.append({text, type, buttons});
+            if (buttons == TMsgButtons::Ok) return mrOk;
+            if (answers.empty()) return mrNo;
+            const int a = answers.front();
+            answers.pop_front();
+            return a;
+        });
+    }
+    ~TDialogs() { SetMsgResponder(FPrevious); }
+    QStringList Texts() const {
+        QStringList t;
+        for (const TShown& s : shown) t << s.text;
+        return t;
+    }
+    QList<TShown> shown;
+    std::deque<int> answers;
+
+private:
+    TMsgResponder FPrevious;
+};
+
+class TUrls {
+public:
+    TUrls() {
+        FPrevious = SetUrlResponder([this](const QString& a) { opened << a; });
+    }
+    ~TUrls() { SetUrlResponder(FPrevious); }
+    QStringList opened;
+
+private:
+    TUrlResponder FPrevious;
+};
+
+class TProgram {
+public:
+    TProgram() {
+        kelvotest::IsolateHome(FHome);
+        TAppinfo::MinPmtAllowed = 25;
+        TAppinfo::ThemeStyle = 0;
+        qApp->setStyleSheet({});
+        TAppinfo::Initialize();
+        store = std::make_unique<TdmSQLite>();
+        dmSQLite = store.get();
+        main = std::make_unique<TfMain>();
+        main->show();
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main.get())) qWarning("main window not active");
+    }
+    ~TProgram() {
+        TAppinfo::SetModified(false);
+        main.reset();
+        dmSQLite = nullptr;
+        store.reset();
+    }
+
+    // Opens a saved plan the way the main window does after the chooser.
+    void Open(int planId) {
+        dmSQLite->CopyPlanFromHist(planId);
+        fPlan->DisableOnChangeEvents();
+        fPlan->SQLDataToControls();
+        fPlan->EnableOnChangeEvents();
+        fOneoffs->SQLDataToGrid();
+        fDebts->RefreshDebtGridWithData();
+        TAppinfo::SetModified(false);
+    }
+
+    QStringList Log() const { return main->Memo1->toPlainText().split('\n'); }
+    int LogMark() const { return int(Log().size()); }
+    QStringList LogSince(int mark) const { return main->Memo1->toPlainText().isEmpty() ? QStringList() : Log().mid(mark); }
+
+    QList<QVariantList> Rows(const QString& sql) const {
+        TSqlQuery q(store->conSQLite);
+        q.SetSQL(sql);
+        q.Open();
+        QList<QVariantList> rows;
+        for (; !q.Eof(); q.Next()) {
+            QVariantList row;
+            for (int i = 0; i < q.FieldCount(); ++i) row << q.FieldValue(i);
+            rows << row;
+        }
+        q.Close();
+        return rows;
+    }
+    QVariant Value(const QString& sql) const {
+        const auto rows = Rows(sql);
+        return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
+    }
+    QStringList Column(const QString& sql) const {
+        QStringList list;
+        for (const auto& r : Rows(sql)) list << r.value(0).toString();
+        return list;
+    }
+
+    std::unique_ptr<TdmSQLite> store;
+    std::unique_ptr<TfMain> main;
+
+private:
+    QTemporaryDir FHome;
+};
+
+// Replaces a field's text by typing, as a person does.
+inline void Type(QWidget* w, const QString& text) {
+    w->setFocus();
+    if (auto* sb = qobject_cast<QAbstractSpinBox*>(w))
+        sb->selectAll();
+    else if (auto* le = qobject_cast<QLineEdit*>(w))
+        le->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(w, Qt::Key_Delete);
+    else
+        QTest::keyClicks(w, text);
+}
+
+inline void ClickCell(QTableWidget* grid, int row, int column) {
+    const QRect r = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+inline QStringList GridColumnTexts(const QTableWidget* grid, int column) {
+    QStringList list;
+    for (int r = 0; r < grid->rowCount(); ++r) list << (grid->item(r, column) ? grid->item(r, column)->text() : QString());
+    return list;
+}
+
+}  // namespace entrytest
+
+// The suites run under the program's own application object, so that an error escaping an event
+// handler is reported as it is in the program.
+#define ENTRY_TEST_MAIN(TestClass)                   \
+    int main(int argc, char** argv) {                \
+        TKelvoApplication app(argc, argv);           \
+        app.setAttribute(Qt::AA_Use96Dpi, true);     \
+        QTEST_SET_MAIN_SOURCE_PATH                   \
+        TestClass tc;                                \
+        return QTest::qExec(&tc, argc, argv);        \
+    }

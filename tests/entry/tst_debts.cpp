@@ -1,0 +1,447 @@
+// The debts editor driven through its widgets: adding at the strategy's place, the validation and
+// the required minimum payment, editing, moving by cell and by header, deleting, the summary bar,
+// and a renumbering that fails part-way.
+#include "EntryFixture.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace entrytest;
+
+namespace {
+
+const QString kBlank = "Sorry, we can't accept a blank value.\r\nPlease enter a value and try again.";
+const QString kZero =
+    "Sorry, we can't accept a value of 0 (zero).\r\nPlease enter a value greater than 0 (zero) and try again.";
+QString TooLow(const QString& m) {
+    return "Sorry, that Payment is too low and cannot be used.\r\nPlease enter a value greater than or equal to " + m + ".";
+}
+
+void EnterDebt(const QString& type, const QString& name, const QString& apr, const QString& balance,
+               const QString& payment) {
+    fDebts->edDebtType->setFocus();
+    fDebts->edDebtType->setCurrentIndex(fDebts->edDebtType->findText(type));
+    Type(fDebts->edCreditorName, name);
+    Type(fDebts->edAPR, apr);
+    Type(fDebts->edBalance, balance);
+    Type(fDebts->edPayment, payment);
+}
+
+void ClickAdd() { QTest::mouseClick(fDebts->btnAddUpdate, Qt::LeftButton); }
+
+QStringList GridNames() { return GridColumnTexts(fDebts->sgDebts, TfDebts::colCreditorName); }
+
+const QString kDebtsByRowid = "SELECT CreditorName FROM Debts ORDER BY rowid";
+
+}  // namespace
+
+class TestDebts : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TProgram> P;
+    std::unique_ptr<TDialogs> D;
+
+    // Debts are numbered 1..n in grid order and every rowid equals its priority.
+    void VerifyInvariant() {
+        const auto rows = P->Rows("SELECT rowid, Priority, CreditorName FROM Debts ORDER BY Priority");
+        QCOMPARE(rows.size(), fDebts->sgDebts->rowCount());
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i][0].toInt(), i + 1);
+            QCOMPARE(rows[i][1].toDouble(), double(i + 1));
+            QCOMPARE(fDebts->sgDebts->item(i, TfDebts::colPriority)->text(), QString::number(i + 1));
+            QCOMPARE(fDebts->sgDebts->item(i, TfDebts::colCreditorName)->text(), rows[i][2].toString());
+        }
+    }
+
+private slots:
+    void init() {
+        D = std::make_unique<TDialogs>();
+        P = std::make_unique<TProgram>();
+    }
+    void cleanup() {
+        P.reset();
+        D.reset();
+    }
+
+    void emptyPlanShowsZeroSummaryAndDisablesResultTabs() {
+        QCOMPARE(fDebts->sgDebts->rowCount(), 0);
+        for (QLabel* l : {fDebts->lblBalanceValue, fDebts->lblPaymentValue, fDebts->lblCardsValue, fDebts->lblLoansValue})
+            QCOMPARE(l->text(), QString("0"));
+        QVERIFY(!P->main->tcRight->isTabEnabled(P->main->tcRight->indexOf(P->main->tabDebtReduction)));
+        EnterDebt("Loan", "Car", "3", "5000", "200");
+        ClickAdd();
+        QVERIFY(P->main->tcRight->isTabEnabled(P->main->tcRight->indexOf(P->main->tabDebtReduction)));
+        QVERIFY(P->main->tcRight->isTabEnabled(P->main->tcRight->indexOf(P->main->tabReports)));
+    }
+
+    void samplePlanSummaryAndFormats() {
+        P->Open(3);
+        QCOMPARE(fDebts->lblBalanceValue->text(), QString("190,742"));
+        QCOMPARE(fDebts->lblPaymentValue->text(), QString("2,159"));
+        QCOMPARE(fDebts->lblCardsValue->text(), QString("4"));
+        QCOMPARE(fDebts->lblLoansValue->text(), QString("2"));
+        // Sample 3 is a Custom plan: its own order, in the grid's formats.
+        QCOMPARE(GridNames(), QStringList({"Mom & Dad", "Kohl's", "MasterCard", "Discover", "Visa", "My House"}));
+        const int house = 5;
+        QCOMPARE(fDebts->sgDebts->item(house, TfDebts::colBalance)->text(), QString("179,000.00"));
+        QCOMPARE(fDebts->sgDebts->item(house, TfDebts::colPayment)->text(), QString("1,800.00"));
+        QCOMPARE(fDebts->sgDebts->item(house, TfDebts::colAPR)->text(), QString("2.40"));
+        QCOMPARE(fDebts->sgDebts->item(house, TfDebts::colDebtType)->text(), QString("Loan"));
+        QVERIFY(fDebts->sgDebts->item(house, TfDebts::colBalance)->textAlignment() & Qt::AlignRight);
+        QVERIFY(fDebts->sgDebts->isColumnHidden(TfDebts::colRowID));
+        QCOMPARE(GridSelectedRow(fDebts->sgDebts), -1);
+        VerifyInvariant();
+    }
+
+    void addLandsAtItsStrategyPlace_data() {
+        QTest::addColumn<QString>("strategy");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("Avalanche") << "Avalanche"
+                                   << QStringList({"Amex", "Kohl's", "MasterCard", "Discover", "Visa", "My House", "Mom & Dad"});
+        QTest::newRow("Snowball") << "Snowball"
+                                  << QStringList({"Mom & Dad", "Amex", "Visa", "MasterCard", "Kohl's", "Discover", "My House"});
+        QTest::newRow("Custom puts it last") << "Custom"
+                                             << QStringList({"Mom & Dad", "Kohl's", "MasterCard", "Discover", "Visa", "My House", "Amex"});
+    }
+    void addLandsAtItsStrategyPlace() {
+        QFETCH(QString, strategy);
+        QFETCH(QStringList, order);
+        P->Open(3);
+        fPlan->cbPayoffStrategy->setCurrentText(strategy);
+        TAppinfo::SetModified(false);
+        const int mark = P->LogMark();
+        EnterDebt("Credit Card", "  Amex  ", "25", "1000", "50");
+        ClickAdd();
+        QVERIFY2(D->shown.isEmpty(), qPrintable(D->Texts().join('|')));
+        QCOMPARE(GridNames(), order);
+        QCOMPARE(P->Column(kDebtsByRowid), order);
+        VerifyInvariant();
+        QCOMPARE(P->LogSince(mark), QStringList("fDebts --> Inside SetModifiedToTrue --> btnAddUpdate updated the database"));
+        QVERIFY(TAppinfo::GetModified());
+        QCOMPARE(fDebts->lblBalanceValue->text(), QString("191,742"));
+        QCOMPARE(fDebts->lblCardsValue->text(), QString("5"));
+        // The editor is back in Add mode with its defaults, ready for the next debt.
+        QVERIFY(fDebts->Mode() == TEditorMode::Add);
+        QCOMPARE(fDebts->edCreditorName->text(), QString());
+        QCOMPARE(fDebts->edDebtType->currentText(), QString("Credit Card"));
+        QCOMPARE(fDebts->edPayment->value(), 0.0);
+        QVERIFY(fDebts->edDebtType->hasFocus());
+    }
+
+    void requiredMinimumPayment_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("apr");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("payment");
+        QTest::addColumn<int>("minAllowed");
+        QTest::addColumn<QString>("required");  // empty: accepted
+        QTest::newRow("card 18% 1000, 24.99") << "Credit Card" << "18" << "1000" << "24.99" << 25 << "25.00";
+        QTest::newRow("card 18% 1000, 25.00") << "Credit Card" << "18" << "1000" << "25.00" << 25 << "";
+        QTest::newRow("card 19.8% 1705, 45.17") << "Credit Card" << "19.8" << "1705" << "45.17" << 25 << "45.18";
+        QTest::newRow("card 19.8% 1705, 45.18") << "Credit Card" << "19.8" << "1705" << "45.18" << 25 << "";
+        QTest::newRow("card 21% 3415, 93.90") << "Credit Card" << "21" << "3415" << "93.90" << 35 << "93.91";
+        QTest::newRow("loan 6% 10000, 54.99") << "Loan" << "6" << "10000" << "54.99" << 25 << "55.00";
+        QTest::newRow("loan 6% 10000, 55") << "Loan" << "6" << "10000" << "55" << 25 << "";
+        QTest::newRow("loan 0% 500, floor wins") << "Loan" << "0" << "500" << "24.99" << 25 << "25.00";
+        QTest::newRow("card 0% 800, floor wins") << "Credit Card" << "0" << "800" << "24.99" << 25 << "25.00";
+        QTest::newRow("loan 0% 500, floor 15") << "Loan" << "0" << "500" << "15" << 15 << "";
+        QTest::newRow("loan 0% 500, floor 35") << "Loan" << "0" << "500" << "34.99" << 35 << "35.00";
+    }
+    void requiredMinimumPayment() {
+        QFETCH(QString, type);
+        QFETCH(QString, apr);
+        QFETCH(QString, balance);
+        QFETCH(QString, payment);
+        QFETCH(int, minAllowed);
+        QFETCH(QString, required);
+        TAppinfo::SetMinPmtAllowed(minAllowed);
+        const int mark = P->LogMark();
+        EnterDebt(type, "Creditor", apr, balance, payment);
+        ClickAdd();
+        if (required.isEmpty()) {
+            QVERIFY2(D->shown.isEmpty(), qPrintable(D->Texts().join('|')));
+            QCOMPARE(P->Value("SELECT COUNT(*) FROM Debts").toInt(), 1);
+            QCOMPARE(P->Value("SELECT Payment FROM Debts").toDouble(), payment.toDouble());
+            return;
+        }
+        QCOMPARE(D->Texts(), QStringList(TooLow(required)));
+        QCOMPARE(D->shown.first().type, 1);
+        QCOMPARE(P->Value("SELECT COUNT(*) FROM Debts").toInt(), 0);
+        QCOMPARE(P->LogSince(mark), QStringList());
+        // The payment is raised to the minimum, so a second click goes through.
+        QCOMPARE(fDebts->edPayment->value(), required.toDouble());
+        QVERIFY(fDebts->edPayment->hasFocus());
+        QCOMPARE(fDebts->edCreditorName->text(), QString("Creditor"));
+        ClickAdd();
+        QCOMPARE(D->shown.size(), 1);
+        QCOMPARE(P->Value("SELECT Payment FROM Debts").toDouble(), required.toDouble());
+    }
+
+    void validationRulesInOrder_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("payment");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("blank name first, even with balance 0") << "" << "0" << "0" << kBlank << "edCreditorName";
+        QTest::newRow("only blanks is blank") << "    " << "1000" << "50" << kBlank << "edCreditorName";
+        QTest::newRow("balance 0 with a valid payment") << "Visa" << "0" << "50" << kZero << "edBalance";
+    }
+    void validationRulesInOrder() {
+        QFETCH(QString, name);
+        QFETCH(QString, balance);
+        QFETCH(QString, payment);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        P->Open(3);
+        const auto before = P->Rows("SELECT rowid, * FROM Debts");
+        const int mark = P->LogMark();
+        EnterDebt("Credit Card", name, "10", balance, payment);
+        ClickAdd();
+        QCOMPARE(D->Texts(), QStringList(message));
+        QCOMPARE(D->shown.first().type, 1);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QCOMPARE(P->Rows("SELECT rowid, * FROM Debts"), before);
+        QCOMPARE(P->LogSince(mark), QStringList());
+        QVERIFY(!TAppinfo::GetModified());
+        // The fields keep what the user typed.
+        QCOMPARE(fDebts->edCreditorName->text(), name);
+        QCOMPARE(fDebts->edPayment->value(), payment.toDouble());
+    }
+
+    void editUpdatesInPlaceAndKeepsPriority() {
+        P->Open(3);  // Custom
+        ClickCell(fDebts->sgDebts, 2, TfDebts::colEdit);
+        QVERIFY(fDebts->Mode() == TEditorMode::Update);
+        QCOMPARE(fDebts->btnAddUpdate->toolTip(), QString("Update"));
+        QCOMPARE(fDebts->RowID(), 3);
+        QCOMPARE(fDebts->edCreditorName->text(), QString("MasterCard"));
+        QCOMPARE(fDebts->edAPR->value(), 19.8);
+        QCOMPARE(fDebts->edBalance->value(), 1705.0);
+        QCOMPARE(fDebts->edPayment->value(), 49.0);
+        // Editing another row replaces the editor's contents.
+        ClickCell(fDebts->sgDebts, 4, TfDebts::colEdit);
+        QCOMPARE(fDebts->RowID(), 5);
+        QCOMPARE(fDebts->edCreditorName->text(), QString("Visa"));
+        Type(fDebts->edPayment, "99.5");
+        Type(fDebts->edCreditorName, "Visa Gold ");
+        ClickAdd();
+        QVERIFY2(D->shown.isEmpty(), qPrintable(D->Texts().join('|')));
+        QCOMPARE(P->Rows("SELECT rowid, Priority, CreditorName, Payment FROM Debts WHERE rowid = 5").first(),
+                 QVariantList({5, 5, "Visa Gold", 99.5}));
+        QCOMPARE(P->Value("SELECT COUNT(*) FROM Debts").toInt(), 6);
+        QVERIFY(fDebts->Mode() == TEditorMode::Add);
+        QCOMPARE(fDebts->btnAddUpdate->toolTip(), QString("Add"));
+    }
+
+    void cancelClearsTheEditorOnly() {
+        P->Open(3);
+        const auto before = P->Rows("SELECT rowid, * FROM Debts");
+        ClickCell(fDebts->sgDebts, 1, TfDebts::colEdit);
+        const int mark = P->LogMark();
+        QTest::mouseClick(fDebts->btnCancel, Qt::LeftButton);
+        QVERIFY(fDebts->Mode() == TEditorMode::Add);
+        QCOMPARE(fDebts->RowID(), 0);
+        QCOMPARE(fDebts->edCreditorName->text(), QString());
+        QCOMPARE(fDebts->edBalance->value(), 0.0);
+        QCOMPARE(P->Rows("SELECT rowid, * FROM Debts"), before);
+        QCOMPARE(P->LogSince(mark), QStringList());
+    }
+
+    void moveByCell_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QStringList>("order");  // empty: nothing happens
+        QTest::addColumn<int>("selected");
+        QTest::newRow("row 2 up") << 2 << int(TfDebts::colMoveUp)
+                                  << QStringList({"Kohl's", "Discover", "MasterCard", "Visa", "My House", "Mom & Dad"}) << 1;
+        QTest::newRow("row 1 up to the top") << 1 << int(TfDebts::colMoveUp)
+                                  << QStringList({"MasterCard", "Kohl's", "Discover", "Visa", "My House", "Mom & Dad"}) << 0;
+        QTest::newRow("row 4 down to the bottom") << 4 << int(TfDebts::colMoveDown)
+                                  << QStringList({"Kohl's", "MasterCard", "Discover", "Visa", "Mom & Dad", "My House"}) << 5;
+        QTest::newRow("first row up") << 0 << int(TfDebts::colMoveUp) << QStringList() << -1;
+        QTest::newRow("last row down") << 5 << int(TfDebts::colMoveDown) << QStringList() << -1;
+    }
+    void moveByCell() {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QStringList, order);
+        QFETCH(int, selected);
+        P->Open(3);
+        fPlan->cbPayoffStrategy->setCurrentText("Avalanche");
+        P->main->tcRight->setCurrentIndex(0);
+        TAppinfo::SetModified(false);
+        const QStringList before = GridNames();
+        const int mark = P->LogMark();
+        ClickCell(fDebts->sgDebts, row, column);
+        if (order.isEmpty()) {
+            QCOMPARE(GridNames(), before);
+            QCOMPARE(P->LogSince(mark), QStringList());
+            QCOMPARE(fPlan->cbPayoffStrategy->currentText(), QString("Avalanche"));
+            QCOMPARE(TAppinfo::OrderBy, QString("Avalanche DESC"));
+            QVERIFY(!TAppinfo::GetModified());
+            return;
+        }
+        QCOMPARE(GridNames(), order);
+        QCOMPARE(P->Column(kDebtsByRowid), order);
+        VerifyInvariant();
+        QCOMPARE(GridSelectedRow(fDebts->sgDebts), selected);
+        QCOMPARE(fDebts->sgDebts->currentColumn(), column);
+        // The first move switches the plan to its own order.
+        QCOMPARE(fPlan->cbPayoffStrategy->currentText(), QString("Custom"));
+        QCOMPARE(TAppinfo::OrderBy, QString("Priority"));
+        QCOMPARE(P->Value("SELECT Strategy FROM Plan").toString(), QString("Custom"));
+        const QString sender = column == TfDebts::colMoveUp ? "colMoveUp" : "colMoveDown";
+        QCOMPARE(P->LogSince(mark).last(), "fDebts --> Inside SetModifiedToTrue --> " + sender + " updated the database");
+        QVERIFY(TAppinfo::GetModified());
+    }
+
+    void repeatedHeaderClicksKeepMovingTheSelectedDebt() {
+        P->Open(3);  // Custom: Mom & Dad, Kohl's, MasterCard, Discover, Visa, My House
+        QHeaderView* header = fDebts->sgDebts->horizontalHeader();
+        auto clickHeader = [&](int column) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                     header->height() / 2));
+        };
+        // Nothing selected: header clicks do nothing.
+        clickHeader(TfDebts::colMoveDown);
+        QCOMPARE(GridNames().first(), QString("Mom & Dad"));
+
+        ClickCell(fDebts->sgDebts, 0, TfDebts::colCreditorName);
+        const int mark = P->LogMark();
+        clickHeader(TfDebts::colMoveDown);
+        clickHeader(TfDebts::colMoveDown);
+        clickHeader(TfDebts::colMoveDown);
+        QCOMPARE(GridNames(), QStringList({"Kohl's", "MasterCard", "Discover", "Mom & Dad", "Visa", "My House"}));
+        QCOMPARE(GridSelectedRow(fDebts->sgDebts), 3);
+        clickHeader(TfDebts::colMoveUp);
+        QCOMPARE(GridNames(), QStringList({"Kohl's", "MasterCard", "Mom & Dad", "Discover", "Visa", "My House"}));
+        QCOMPARE(P->LogSince(mark).count("fDebts --> Inside SetModifiedToTrue --> colMoveDown updated the database"), 3);
+        // Other headers never sort or move.
+        clickHeader(TfDebts::colBalance);
+        clickHeader(TfDebts::colCreditorName);
+        QCOMPARE(GridNames(), QStringList({"Kohl's", "MasterCard", "Mom & Dad", "Discover", "Visa", "My House"}));
+        VerifyInvariant();
+        // At the bottom a further move down does nothing.
+        ClickCell(fDebts->sgDebts, 5, TfDebts::colCreditorName);
+        clickHeader(TfDebts::colMoveDown);
+        QCOMPARE(GridNames().last(), QString("My House"));
+    }
+
+    void movesByKeyboard() {
+        P->Open(3);
+        fDebts->sgDebts->setFocus();
+        fDebts->sgDebts->setCurrentCell(3, TfDebts::colMoveUp);
+        QTest::keyClick(fDebts->sgDebts, Qt::Key_Space);
+        QTest::keyClick(fDebts->sgDebts, Qt::Key_Space);
+        QCOMPARE(GridNames(), QStringList({"Mom & Dad", "Discover", "Kohl's", "MasterCard", "Visa", "My House"}));
+        QCOMPARE(GridSelectedRow(fDebts->sgDebts), 1);
+    }
+
+    void deleteFlow_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no") << mrNo;
+        QTest::newRow("yes") << mrYes;
+    }
+    void deleteFlow() {
+        QFETCH(int, answer);
+        P->Open(3);
+        ClickCell(fDebts->sgDebts, 4, TfDebts::colEdit);  // an edit in progress is abandoned either way
+        TAppinfo::SetModified(false);
+        const int mark = P->LogMark();
+        D->answers = {answer};
+        ClickCell(fDebts->sgDebts, 1, TfDebts::colDelete);
+        QCOMPARE(D->shown.size(), 1);
+        QCOMPARE(D->shown.first().type, 0);
+        QVERIFY(fDebts->Mode() == TEditorMode::Add);
+        QCOMPARE(fDebts->edCreditorName->text(), QString());
+        if (answer == mrNo) {
+            QCOMPARE(P->Value("SELECT COUNT(*) FROM Debts").toInt(), 6);
+            QCOMPARE(P->LogSince(mark), QStringList());
+            QVERIFY(!TAppinfo::GetModified());
+            return;
+        }
+        const QStringList rest = {"Mom & Dad", "MasterCard", "Discover", "Visa", "My House"};
+        QCOMPARE(GridNames(), rest);
+        QCOMPARE(P->Column(kDebtsByRowid), rest);
+        VerifyInvariant();
+        QCOMPARE(P->LogSince(mark), QStringList("fDebts --> Inside SetModifiedToTrue --> colDelete updated the database"));
+        QCOMPARE(fDebts->lblBalanceValue->text(), QString("187,327"));
+    }
+
+    void strategyChangeDuringEditAbandonsIt() {
+        P->Open(3);
+        ClickCell(fDebts->sgDebts, 2, TfDebts::colEdit);
+        fPlan->cbPayoffStrategy->setCurrentText("Avalanche");
+        QVERIFY(fDebts->Mode() == TEditorMode::Add);
+        QCOMPARE(fDebts->RowID(), 0);
+        QCOMPARE(GridNames(), QStringList({"Kohl's", "MasterCard", "Discover", "Visa", "My House", "Mom & Dad"}));
+        VerifyInvariant();
+        // And back to Custom keeps the Avalanche order as the user's own.
+        fPlan->cbPayoffStrategy->setCurrentText("Custom");
+        QCOMPARE(GridNames(), QStringList({"Kohl's", "MasterCard", "Discover", "Visa", "My House", "Mom & Dad"}));
+    }
+
+    void columnWidthRules_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("dragTo");
+        QTest::addColumn<int>("width");
+        QTest::newRow("type wider") << int(TfDebts::colDebtType) << 300 << 120;
+        QTest::newRow("type narrower") << int(TfDebts::colDebtType) << 50 << 94;
+        QTest::newRow("creditor narrower") << int(TfDebts::colCreditorName) << 100 << 150;
+        QTest::newRow("APR") << int(TfDebts::colAPR) << 90 << 52;
+        QTest::newRow("priority") << int(TfDebts::colPriority) << 10 << 56;
+        QTest::newRow("balance inside range") << int(TfDebts::colBalance) << 100 << 100;
+        QTest::newRow("move up") << int(TfDebts::colMoveUp) << 40 << 20;
+    }
+    void columnWidthRules() {
+        QFETCH(int, column);
+        QFETCH(int, dragTo);
+        QFETCH(int, width);
+        fDebts->sgDebts->horizontalHeader()->resizeSection(column, dragTo);
+        QCOMPARE(fDebts->sgDebts->columnWidth(column), width);
+    }
+
+    // The renumbering empties Debts before writing it back; a statement that fails after that
+    // must leave every debt where it was.
+    void failedRenumberingLosesNoDebt() {
+        P->Open(3);
+        const auto before = P->Rows("SELECT rowid, * FROM Debts ORDER BY rowid");
+        P->store->conSQLite.ExecSQL(
+            "CREATE TEMP TRIGGER fail_insert BEFORE INSERT ON main.Debts BEGIN SELECT RAISE(ABORT, 'injected'); END;");
+        QVERIFY_THROWS_EXCEPTION(ESqlError, fDebts->RefreshDebtGridWithData());
+        QCOMPARE(P->Rows("SELECT rowid, * FROM Debts ORDER BY rowid"), before);
+
+        // Through the Add button: the error is reported, nothing is stored, the entry is kept.
+        D->shown.clear();
+        EnterDebt("Credit Card", "Amex", "25", "1000", "50");
+        ClickAdd();
+        QCOMPARE(D->shown.size(), 1);
+        QVERIFY(D->shown.first().text.contains("injected"));
+        QCOMPARE(P->Rows("SELECT rowid, * FROM Debts ORDER BY rowid"), before);
+        QCOMPARE(fDebts->edCreditorName->text(), QString("Amex"));
+        QCOMPARE(fDebts->edPayment->value(), 50.0);
+
+        // Once the fault is gone the same click goes through.
+        P->store->conSQLite.ExecSQL("DROP TRIGGER temp.fail_insert;");
+        ClickAdd();
+        QCOMPARE(P->Value("SELECT COUNT(*) FROM Debts").toInt(), 7);
+        VerifyInvariant();
+    }
+
+    void labelsFollowTheTheme() {
+        for (int theme : {1, 0}) {
+            TAppinfo::ThemeStyle = quint8(theme);
+            fDebts->MakeThemeAdjustments();
+            for (QLabel* l : {fDebts->Label1, fDebts->Label2, fDebts->Label3, fDebts->Label4, fDebts->Label5})
+                QVERIFY2(l->styleSheet().contains(TAppinfo::GetLabelFontColor().name()), qPrintable(l->objectName()));
+        }
+    }
+};
+
+ENTRY_TEST_MAIN(TestDebts)
+#include "tst_debts.moc"
