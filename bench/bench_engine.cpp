@@ -1,0 +1,151 @@
+// Speed of the payoff engine on the sample plan of the template database and on a large
+// generated plan: the schedules in memory, the Goalpost search, and a full dashboard refresh
+// (both schedules computed and written to a database file, every summary figure read back).
+#include "dm.SQLite.h"
+#include "u.DebtReduction.h"
+#include "u.EngineOps.h"
+#include "u.PlanIO.h"
+#include "u.Schedules.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// A plan database file in a temporary folder, with one plan open in its working tables.
+class TPlanFile {
+public:
+    explicit TPlanFile(bool largePlan) {
+        const QString path = FDir.filePath("KelvoStd.db");
+        QFile::copy(":/STARTUP_DB", path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        FStore = std::make_unique<TdmSQLite>(path);
+        FStore->CopyPlanFromHist(3);
+        if (largePlan) FillLargePlan();
+    }
+    TSqlConnection& Con() { return FStore->conSQLite; }
+
+    TPaymentPlan Loaded() {
+        TPaymentPlan plan;
+        PreparePaymentPlan(Con(), plan);
+        return plan;
+    }
+
+private:
+    // 49 cards and store accounts of every size plus a 30-year mortgage, with one-offs.
+    void FillLargePlan() {
+        TSqlTransaction transaction(Con());
+        TSqlQuery q(Con());
+        q.SetSQL("DELETE FROM Debts; DELETE FROM OneOffPayments; UPDATE Plan SET PledgeMoney = 300;");
+        q.ExecSQL();
+        std::vector<std::vector<QVariant>> rows;
+        for (int i = 1; i <= 49; ++i) {
+            const double balance = 400 + (i * 7919) % 9600;
+            const double apr = 8.9 + (i * 37) % 21;
+            const double payment = std::ceil(balance * apr / 1200 + balance * (0.01 + (i % 4) * 0.005));
+            rows.push_back({i, QString("Credit Card"), QString("Creditor %1").arg(i), apr, balance, payment});
+        }
+        rows.push_back({50, QString("Loan"), QString("Mortgage"), 6.0, 250000.0, 1498.88});
+        q.ExecArray("INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
+                    "VALUES (:p, :t, :c, :a, :b, :m);",
+                    rows);
+        q.SetSQL("INSERT INTO OneOffPayments (OneOffDate, OneOffPayment) VALUES ('2026-03-15', 1500), "
+                 "('2027-03-15', 1500), ('2028-03-15', 1500);");
+        q.ExecSQL();
+        transaction.Commit();
+    }
+
+    QTemporaryDir FDir;
+    std::unique_ptr<TdmSQLite> FStore;
+};
+
+TPlanFile& SampleFile() {
+    static TPlanFile file(false);
+    return file;
+}
+
+TPlanFile& LargeFile() {
+    static TPlanFile file(true);
+    return file;
+}
+
+void KelvoSchedule(benchmark::State& state, TPlanFile& file) {
+    TPaymentPlan plan = file.Loaded();
+    for (auto _ : state) {
+        InitializeWorkArrays(plan);
+        DoKelvoCalculations(plan, 0, false, true);
+        benchmark::DoNotOptimize(plan.KTPayments.Count());
+    }
+    state.counters["rows"] = plan.KTPayments.Count();
+    state.counters["months"] = plan.NumMonths;
+}
+
+void MinimumSchedule(benchmark::State& state, TPlanFile& file) {
+    const TPaymentPlan plan = file.Loaded();
+    int rows = 0;
+    for (auto _ : state) {
+        const TMinPmtArray result = ComputeMinimumPayments(plan, 25);
+        rows = result.Count();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = rows;
+}
+
+void Goalpost(benchmark::State& state, TPlanFile& file, int months) {
+    TPaymentPlan plan = file.Loaded();
+    TGoalpostResult result;
+    for (auto _ : state) {
+        result = GoalpostSearch(plan, months);
+        benchmark::DoNotOptimize(result.MonthsReached);  // an int: the double form of this helper miscompiles here
+    }
+    state.counters["pledge"] = result.PledgeMoney;
+    state.counters["trials"] = result.LoopCount;
+}
+
+// What the dashboard does on every refresh.
+void DashboardRefresh(benchmark::State& state, TPlanFile& file) {
+    TEngineOps ops(file.Con());
+    TDebtReduction dr(file.Con());
+    for (auto _ : state) {
+        ops.MinimumPayments(25);
+        ops.KelvoPayments();
+        benchmark::DoNotOptimize(dr.DebtCount());
+        benchmark::DoNotOptimize(dr.TotalDebt());
+        benchmark::DoNotOptimize(dr.InterestMinPmt());
+        benchmark::DoNotOptimize(dr.InterestKelvo());
+        benchmark::DoNotOptimize(dr.InterestSaved());
+        benchmark::DoNotOptimize(dr.MonthsMinPmt());
+        benchmark::DoNotOptimize(dr.MonthsKelvo());
+        benchmark::DoNotOptimize(dr.MonthsSaved());
+        benchmark::DoNotOptimize(dr.DebtFreeDateMinPmt());
+        benchmark::DoNotOptimize(dr.DebtFreeDateKelvo());
+        benchmark::DoNotOptimize(dr.YearsMonths());
+        benchmark::DoNotOptimize(dr.YrMo());
+    }
+}
+
+void BM_KelvoSchedule_SamplePlan(benchmark::State& state) { KelvoSchedule(state, SampleFile()); }
+void BM_MinimumSchedule_SamplePlan(benchmark::State& state) { MinimumSchedule(state, SampleFile()); }
+void BM_Goalpost_SamplePlan_60Months(benchmark::State& state) { Goalpost(state, SampleFile(), 60); }
+void BM_DashboardRefresh_SamplePlan_FileDb(benchmark::State& state) { DashboardRefresh(state, SampleFile()); }
+void BM_KelvoSchedule_50Debts(benchmark::State& state) { KelvoSchedule(state, LargeFile()); }
+void BM_MinimumSchedule_50Debts(benchmark::State& state) { MinimumSchedule(state, LargeFile()); }
+void BM_Goalpost_50Debts_60Months(benchmark::State& state) { Goalpost(state, LargeFile(), 60); }
+void BM_DashboardRefresh_50Debts_FileDb(benchmark::State& state) { DashboardRefresh(state, LargeFile()); }
+
+}  // namespace
+
+BENCHMARK(BM_KelvoSchedule_SamplePlan);
+BENCHMARK(BM_MinimumSchedule_SamplePlan);
+BENCHMARK(BM_Goalpost_SamplePlan_60Months)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DashboardRefresh_SamplePlan_FileDb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KelvoSchedule_50Debts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MinimumSchedule_50Debts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Goalpost_50Debts_60Months)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DashboardRefresh_50Debts_FileDb)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
