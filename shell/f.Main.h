@@ -35,6 +35,8 @@ public:
     void SavePlanAs();
     void ExitProgram();
     void ShowAbout();
+    // Reloads every screen from the working tables.
+    void RefreshFromDatabase();
 
     // Menu bar and items.
     QMenuBar* mbMain = nullptr;
@@ -87,7 +89,6 @@ private:
     void CreateMenus();
     void CreateLayout();
     void InitializeMainForm();
-    void RefreshFromDatabase();
     void ClearPlanFocus();
     void ApplyThemeToScreens();
     // Asks about unsaved changes; false when the user cancelled the command.

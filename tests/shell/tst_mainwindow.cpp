@@ -1,0 +1,407 @@
+// The main window driven as a user would: menu commands, the unsaved-changes question, the plan
+// chooser and Save As dialogs, themes, preferences and the About box.
+#include "KelvoGuiTestUtil.h"
+#include "f.About.h"
+#include "f.Chooser.h"
+#include "f.SaveAs.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace kelvotest;
+
+namespace {
+
+QVariant Value(const QString& sql) {
+    TSqlQuery q(dmSQLite->conSQLite);
+    q.SetSQL(sql);
+    q.Open();
+    return q.Eof() ? QVariant() : q.FieldValue(0);
+}
+
+// Clicks a cell the way a user does.
+void ClickCell(QTableWidget* grid, int row, int column) {
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+QStringList Column(QTableWidget* grid, int column) {
+    QStringList texts;
+    for (int r = 0; r < grid->rowCount(); ++r) texts << grid->item(r, column)->text();
+    return texts;
+}
+
+// Opens saved plan id with a changed pledge on the screens, a change the main window must ask about.
+void OpenAndChange(int id) {
+    dmSQLite->CopyPlanFromHist(id);
+    dmSQLite->conSQLite.ExecSQL("UPDATE Plan SET PledgeMoney = 999;");
+    fMain->RefreshFromDatabase();
+    TAppinfo::SetPlanID(id);
+    TAppinfo::SetModified(true);
+}
+
+enum Command { NewCmd, OpenCmd, SaveAsCmd, CloseCmd };
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsWithAnEmptyPlanOnTheDebtsTab() {
+        TProgram program;
+        TfMain* main = program.main.get();
+        QCOMPARE(main->windowTitle(), QString("Kelvo Standard 1.0"));
+        QCOMPARE(main->minimumSize(), QSize(926, 520));
+        QCOMPARE(main->tcRight->currentWidget(), main->tabDebts);
+        for (QWidget* tab : {main->tabDebtReduction, main->tabReports, main->tabPaymentRec})
+            QVERIFY(!main->tcRight->isTabEnabled(main->tcRight->indexOf(tab)));
+        QVERIFY(!main->tcRight->isTabVisible(main->tcRight->indexOf(main->tabLog)));
+        QVERIFY(!main->tcRight->isTabVisible(main->tcRight->indexOf(main->tabPaymentRec)));
+        QVERIFY(main->Memo1->toPlainText().split('\n').contains("SQL ORDER BY = Avalanche DESC"));
+        QVERIFY(main->mbMPA25->isChecked());
+        QVERIFY(main->mbThemeLight->isChecked());
+        QVERIFY(!main->mbToggleLog->isVisible());
+        QCOMPARE(main->mbPrefrences->title(), QString("&Prefrences"));
+        QVERIFY(!TAppinfo::GetModified());
+
+        main->mbToggleLog->trigger();
+        QVERIFY(main->tcRight->isTabVisible(main->tcRight->indexOf(main->tabLog)));
+        QVERIFY(main->tcRight->isTabVisible(main->tcRight->indexOf(main->tabPaymentRec)));
+        main->Log("hello", true);
+        QVERIFY(main->Memo1->toPlainText().endsWith("hello\nModified = False"));
+    }
+
+    void unsavedChangesQuestion_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("answer");
+        for (auto [command, name] : {std::pair{NewCmd, "New"}, {OpenCmd, "Open"}, {SaveAsCmd, "Save As"}, {CloseCmd, "Close"}})
+            for (auto [answer, word] : {std::pair{mrYes, "Yes"}, {mrNo, "No"}, {mrCancel, "Cancel"}})
+                QTest::addRow("%s, %s", name, word) << int(command) << answer;
+    }
+    void unsavedChangesQuestion() {
+        QFETCH(int, command);
+        QFETCH(int, answer);
+        TProgram program;
+        TfMain* main = program.main.get();
+        TMessageRecorder messages;
+        messages.answers = {answer};
+        OpenAndChange(3);
+
+        bool dialogShown = false;
+        switch (command) {
+            case NewCmd:
+                main->mbNewPaymentPlan->trigger();
+                break;
+            case OpenCmd:
+                if (answer != mrCancel)
+                    WhenShown<TfChooser>([&](TfChooser* chooser) {
+                    dialogShown = true;
+                    chooser->Button1->click();
+                });
+                main->mbOpenExistingPlan->trigger();
+                break;
+            case SaveAsCmd:
+                if (answer != mrCancel)
+                    WhenShown<TfSaveAs>([&](TfSaveAs* dialog) {
+                    dialogShown = true;
+                    dialog->btnCancel->click();
+                });
+                main->mbPaymentPlanSaveAs->trigger();
+                break;
+            default:
+                main->close();
+        }
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].text, QString("Information has changed.\r\nWould you like to save these changes?"));
+        QCOMPARE(messages.shown[0].type, 3);
+        QCOMPARE(messages.shown[0].buttons, TMsgButtons::YesNoCancel);
+
+        const int savedPledge = Value("SELECT PledgeMoney FROM hist_Plan WHERE PlanID = 3").toInt();
+        QCOMPARE(savedPledge, answer == mrYes ? 999 : 232);
+        if (answer == mrCancel) {
+            // Nothing happened: the plan, the flag and the window are as they were.
+            QVERIFY(TAppinfo::GetModified());
+            QCOMPARE(Value("SELECT PledgeMoney FROM Plan").toInt(), 999);
+            QVERIFY(!dialogShown);
+            QVERIFY(main->isVisible());
+            return;
+        }
+        switch (command) {
+            case NewCmd:
+                QCOMPARE(Value("SELECT COUNT(*) FROM Plan WHERE PlanID = 0 AND PledgeMoney = 0").toInt(), 1);
+                QVERIFY(!TAppinfo::GetModified());
+                break;
+            case OpenCmd:
+            case SaveAsCmd:
+                QVERIFY(dialogShown);
+                QCOMPARE(TAppinfo::GetPlanID(), 3);
+                break;
+            default:
+                QVERIFY(!main->isVisible());
+        }
+    }
+
+    void noQuestionWithoutChanges() {
+        TProgram program;
+        TMessageRecorder messages;
+        program.main->mbNewPaymentPlan->trigger();
+        program.main->close();
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(!program.main->isVisible());
+    }
+
+    void saveCreatesThenOverwrites() {
+        TProgram program;
+        dmSQLite->conSQLite.ExecSQL("INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
+                                    "VALUES (1, 'Loan', 'Car', 5, 9000, 300);");
+        TAppinfo::SetModified(true);
+        program.main->mbSavePaymentPlan->trigger();
+        QCOMPARE(TAppinfo::GetPlanID(), 34);
+        QVERIFY(!TAppinfo::GetModified());
+        dmSQLite->conSQLite.ExecSQL("UPDATE Debts SET Balance = 8000;");
+        program.main->mbSavePaymentPlan->trigger();
+        QCOMPARE(TAppinfo::GetPlanID(), 34);
+        QCOMPARE(Value("SELECT COUNT(*) FROM hist_Plan").toInt(), 4);
+        QCOMPARE(Value("SELECT Balance FROM hist_Debts WHERE PlanID = 34").toInt(), 8000);
+    }
+
+    void saveAsMakesANewPlanAndKeepsTheOld() {
+        TProgram program;
+        TMessageRecorder messages;
+        OpenAndChange(3);
+        TAppinfo::SetModified(false);
+        WhenShown<TfSaveAs>([](TfSaveAs* dialog) {
+            QCOMPARE(dialog->Edit1->text(), dialog->Edit2->text());
+            dialog->Edit2->clear();
+            QTest::keyClicks(dialog->Edit2, "My copy");
+            dialog->btnOk->click();
+        });
+        program.main->mbPaymentPlanSaveAs->trigger();
+        QVERIFY(messages.shown.isEmpty());
+        QCOMPARE(TAppinfo::GetPlanID(), 34);
+        QCOMPARE(Value("SELECT PlanID FROM Plan").toInt(), 34);
+        QCOMPARE(Value("SELECT PledgeMoney FROM hist_Plan WHERE PlanID = 34").toInt(), 999);
+        QCOMPARE(Value("SELECT PledgeMoney FROM hist_Plan WHERE PlanID = 3").toInt(), 232);
+        QCOMPARE(Value("SELECT COUNT(*) FROM hist_Debts WHERE PlanID = 34").toInt(), 6);
+        QCOMPARE(Value("SELECT COUNT(*) FROM hist_OneOffPayments WHERE PlanId = 34").toInt(), 2);
+    }
+
+    void saveAsRefusals_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("same name") << "Sample 3" << "Sorry, the New Name matches the Old Name.\r\nPlease change the New Name and try again.";
+        QTest::newRow("same name with blanks") << "  Sample 3 " << "Sorry, the New Name matches the Old Name.\r\nPlease change the New Name and try again.";
+        QTest::newRow("empty") << "" << "Sorry, we can't accept a blank value.\r\nPlease enter a value and try again.";
+        QTest::newRow("blanks") << "   " << "Sorry, we can't accept a blank value.\r\nPlease enter a value and try again.";
+        QTest::newRow("other capitals are a new name") << "sample 3" << "";
+    }
+    void saveAsRefusals() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        TMessageRecorder messages;
+        QWidget parent;
+        TfSaveAs dialog(&parent);
+        dialog.SetPlanName("Sample 3");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.Edit2->text(), QString("Sample 3"));
+        dialog.Edit2->setText(typed);
+        dialog.btnOk->click();
+        if (message.isEmpty()) {
+            QVERIFY(messages.shown.isEmpty());
+            QCOMPARE(dialog.result(), int(mrOk));
+            QCOMPARE(dialog.GetPlanName(), typed);
+        } else {
+            QCOMPARE(messages.shown.size(), 1);
+            QCOMPARE(messages.shown[0].text, message);
+            QCOMPARE(messages.shown[0].type, 1);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(QApplication::focusWidget(), dialog.Edit2);
+        }
+    }
+
+    void chooserListsSavedPlans() {
+        TProgram program;
+        TfChooser chooser(program.main.get());
+        QCOMPARE(Column(chooser.sgChooser, TfChooser::colName), (QStringList{"Sample 1", "Sample 2", "Sample 3"}));
+        QCOMPARE(Column(chooser.sgChooser, TfChooser::colBalance), (QStringList{"5,876.00", "11,742.00", "190,742.00"}));
+        QCOMPARE(Column(chooser.sgChooser, TfChooser::colCards), (QStringList{"5", "4", "4"}));
+        QCOMPARE(Column(chooser.sgChooser, TfChooser::colLoans), (QStringList{"0", "1", "2"}));
+        QCOMPARE(Column(chooser.sgChooser, TfChooser::colOneOffs), (QStringList{"1", "2", "2"}));
+        QCOMPARE(Column(chooser.sgChooser, TfChooser::colStartDate), (QStringList{"Jun 2025", "Jun 2025", "Jun 2025"}));
+        QCOMPARE(Column(chooser.sgChooser, TfChooser::DateColumn1), (QStringList{"06-28-2025", "06-28-2025", "06-28-2025"}));
+        QCOMPARE(chooser.sgChooser->currentRow(), 0);
+        QVERIFY(chooser.sgChooser->isColumnHidden(TfChooser::colPlanId));
+
+        TAppinfo::SetPlanID(3);
+        TfChooser withoutOpenPlan(program.main.get());
+        QCOMPARE(Column(withoutOpenPlan.sgChooser, TfChooser::colName), (QStringList{"Sample 1", "Sample 2"}));
+    }
+
+    void chooserDeletesForGood() {
+        TProgram program;
+        TMessageRecorder messages;
+        TfChooser chooser(program.main.get());
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        messages.answers = {mrNo};
+        ClickCell(chooser.sgChooser, 1, TfChooser::colDelete);
+        QCOMPARE(chooser.sgChooser->rowCount(), 3);
+        QCOMPARE(messages.shown.last().text,
+                 QString("Are you sure you want to permanently delete this item?\r\n( Warning, this action cannot be undone. )"));
+        QCOMPARE(messages.shown.last().type, 0);
+
+        messages.answers = {mrYes};
+        ClickCell(chooser.sgChooser, 1, TfChooser::colDelete);
+        QCOMPARE(Column(chooser.sgChooser, TfChooser::colName), (QStringList{"Sample 1", "Sample 3"}));
+        QCOMPARE(chooser.sgChooser->currentRow(), 0);
+        QCOMPARE(Value("SELECT COUNT(*) FROM hist_Plan WHERE PlanID = 2").toInt(), 0);
+        QCOMPARE(Value("SELECT COUNT(*) FROM hist_Debts WHERE PlanID = 2").toInt(), 0);
+        QCOMPARE(Value("SELECT COUNT(*) FROM hist_OneOffPayments WHERE PlanId = 2").toInt(), 0);
+
+        ClickCell(chooser.sgChooser, 1, TfChooser::colName);  // any other column only selects
+        QCOMPARE(chooser.sgChooser->rowCount(), 2);
+        QCOMPARE(messages.shown.size(), 2);
+        messages.answers = {mrYes, mrYes};
+        ClickCell(chooser.sgChooser, 0, TfChooser::colDelete);
+        ClickCell(chooser.sgChooser, 0, TfChooser::colDelete);
+        QCOMPARE(chooser.sgChooser->rowCount(), 0);
+        QVERIFY(!chooser.Button2->isEnabled());
+    }
+
+    void openingAPlanByDoubleClick() {
+        TProgram program;
+        WhenShown<TfChooser>([](TfChooser* chooser) {
+            const QRect cell = chooser->sgChooser->visualRect(chooser->sgChooser->model()->index(1, TfChooser::colName));
+            // A real double click starts with a press; QTest's double click alone does not send one.
+            QTest::mousePress(chooser->sgChooser->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(chooser->sgChooser->viewport(), Qt::LeftButton, {}, cell.center());
+        });
+        program.main->mbOpenExistingPlan->trigger();
+        QCOMPARE(TAppinfo::GetPlanID(), 2);
+        QCOMPARE(Value("SELECT PlanName FROM Plan").toString(), QString("Sample 2"));
+        QCOMPARE(Value("SELECT COUNT(*) FROM Debts").toInt(), 5);
+        QVERIFY(!TAppinfo::GetModified());
+        QCOMPARE(program.main->tcRight->currentWidget(), program.main->tabDebts);
+
+        // Cancel leaves the open plan as it was.
+        WhenShown<TfChooser>([](TfChooser* chooser) { chooser->Button1->click(); });
+        program.main->mbOpenExistingPlan->trigger();
+        QCOMPARE(TAppinfo::GetPlanID(), 2);
+    }
+
+    void themesRecolourTheTabs() {
+        TProgram program;
+        TfMain* main = program.main.get();
+        main->mbThemeDark->trigger();
+        QCOMPARE(int(TAppinfo::ThemeStyle), 1);
+        QVERIFY(main->mbThemeDark->isChecked() && !main->mbThemeLight->isChecked());
+        QVERIFY(!qApp->styleSheet().isEmpty());
+        for (QFrame* bg : {main->tabDebtReductionBG, main->tabReportsBG})
+            QCOMPARE(bg->palette().color(QPalette::Window).rgba(), 0xFF333333u);
+        main->mbThemeLight->trigger();
+        QCOMPARE(int(TAppinfo::ThemeStyle), 0);
+        QVERIFY(main->mbThemeLight->isChecked());
+        QVERIFY(qApp->styleSheet().isEmpty());
+        for (QFrame* bg : {main->tabDebtReductionBG, main->tabReportsBG})
+            QCOMPARE(bg->palette().color(QPalette::Window).rgba(), 0xFFFFFFFFu);
+    }
+
+    void preferencesReachTheSettingsFile_data() {
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("normal") << false;
+        QTest::newRow("maximised") << true;
+    }
+    void preferencesReachTheSettingsFile() {
+        QFETCH(bool, maximized);
+        TProgram program;
+        TfMain* main = program.main.get();
+        main->mbMPA30->trigger();
+        QCOMPARE(TAppinfo::GetMinPmtAllowed(), 30);
+        QVERIFY(main->mbMPA30->isChecked() && !main->mbMPA25->isChecked());
+        QVERIFY(!TAppinfo::GetModified());
+        main->mbThemeDark->trigger();
+        main->move(100, 120);
+        main->resize(1000, 640);
+        if (maximized) main->setWindowState(Qt::WindowMaximized);
+        main->close();
+        const QString ini = QString::fromUtf8(ReadAll(TAppinfo::GetIniFileName()));
+        QVERIFY2(ini.contains("MinPmtAllowed=30\r\nThemeStyle=1\r\n"), qPrintable(ini));
+        QVERIFY2(ini.contains(maximized ? "Top=222\r\nLeft=429\r\nHeight=601\r\nWidth=1070\r\nIntMax=1"
+                                        : "Top=120\r\nLeft=100\r\nHeight=640\r\nWidth=1000\r\nIntMax=0"),
+                 qPrintable(ini));
+    }
+
+    void exitCancelledKeepsRunningAndReconnects() {
+        TProgram program;
+        TMessageRecorder messages;
+        messages.answers = {mrCancel};
+        TAppinfo::SetModified(true);
+        program.main->mbExit->trigger();
+        QVERIFY(program.main->isVisible());
+        QVERIFY(!dmSQLite->conSQLite.Connected());
+        program.main->mbSavePaymentPlan->trigger();  // the next database action reopens the file
+        QVERIFY(dmSQLite->conSQLite.Connected());
+        QCOMPARE(TAppinfo::GetPlanID(), 34);
+    }
+
+    void helpMenuLinks() {
+        TProgram program;
+        TUrlRecorder urls;
+        program.main->mbOnlineHelp->trigger();
+        program.main->mbYouTubeVideos->trigger();
+        program.main->mnuSendFeedback->trigger();
+        QCOMPARE(urls.opened, (QStringList{TAppinfo::HelpBaseURL, TAppinfo::VideosURL, TAppinfo::FeedbackMailTo}));
+        QVERIFY(TAppinfo::FeedbackMailTo.startsWith("mailto:"));
+        QVERIFY(TAppinfo::FeedbackMailTo.endsWith("?subject=Kelvo%20Standard%20Feedback"));
+    }
+
+    void aboutBoxFollowsTheTheme_data() {
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<uint>("linkColour");
+        QTest::newRow("light") << 0 << 0xFF0000FFu;
+        QTest::newRow("dark") << 1 << 0xFF6495EDu;
+    }
+    void aboutBoxFollowsTheTheme() {
+        QFETCH(int, theme);
+        QFETCH(uint, linkColour);
+        TUrlRecorder urls;
+        QTemporaryDir home;
+        IsolateHome(home);
+        TAppinfo::ExtractStartupFiles();
+        TAppinfo::SetThemeStyle(theme);
+        TfAbout about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QCOMPARE(about.windowTitle(), QString("About"));
+        QCOMPARE(about.size(), QSize(400, 274));
+        QCOMPARE(about.rectWhiteBackground->isVisible(), theme == 0);
+        QCOMPARE(about.imgLogoLight->isVisible(), theme == 0);
+        QCOMPARE(about.imgLogoDark->isVisible(), theme == 1);
+        QCOMPARE(about.lblProduct->text(), TAppinfo::AppTitle);
+        QCOMPARE(about.lblVersion->text(), QString("Version 1.0"));
+        QVERIFY(about.txtWebsiteLink->styleSheet().contains(QColor::fromRgba(linkColour).name()));
+        QCOMPARE(about.txtWebsiteLink->toolTip(), QString("Visit website"));
+        const int left = about.txtWebsiteLink->x();
+        QCOMPARE(left, (400 - about.txtWebsiteLink->width()) / 2);
+
+        QTest::mouseClick(about.txtWebsiteLink, Qt::LeftButton);
+        QCOMPARE(urls.opened, QStringList{TAppinfo::WebsiteURL});
+        QVERIFY(about.isVisible());
+        QTest::mouseClick(about.Panel1, Qt::LeftButton, {}, QPoint(10, 200));
+        QVERIFY(!about.isVisible());
+        TAppinfo::SetThemeStyle(0);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
