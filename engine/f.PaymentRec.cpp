@@ -1,0 +1,161 @@
+#include "f.PaymentRec.h"
+
+#include "dm.SQLite.h"
+#include "u.AppInfo.h"
+#include "u.EngineOps.h"
+#include "u.Messages.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+TfPaymentRec* fPaymentRec = nullptr;
+
+// Shows what an operation logged once it ends, also when it ends by an error.
+class TMemoFlusher {
+public:
+    explicit TMemoFlusher(TfPaymentRec& form) : FForm(form) {}
+    ~TMemoFlusher() { FForm.FlushMemo(); }
+
+private:
+    TfPaymentRec& FForm;
+};
+
+namespace {
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QLineEdit* Field(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setAlignment(Qt::AlignRight);
+    e->setReadOnly(true);
+    e->setMaximumWidth(180);
+    return e;
+}
+
+}  // namespace
+
+TfPaymentRec::TfPaymentRec(QWidget* parent, TSqlConnection* connection) : QWidget(parent), FConnection(connection) {
+    setObjectName(QStringLiteral("fPaymentRec"));
+    lytPaymentRec = new QVBoxLayout(this);
+    lytPaymentRec->setObjectName(QStringLiteral("lytPaymentRec"));
+
+    auto* buttons = new QHBoxLayout;
+    btnMinimumPayments = Button(this, "btnMinimumPayments", QStringLiteral("Minimum Payments"));
+    btnKelvoPayments = Button(this, "btnKelvoPayments", QStringLiteral("Kelvo Payments"));
+    btnNoPledgeMoney = Button(this, "btnNoPledgeMoney", QStringLiteral("No Pledge Money"));
+    btnGoalpost = Button(this, "btnGoalpost", QStringLiteral("Goalpost"));
+    for (QPushButton* b : {btnMinimumPayments, btnKelvoPayments, btnNoPledgeMoney, btnGoalpost}) buttons->addWidget(b);
+    buttons->addStretch();
+    lytPaymentRec->addLayout(buttons);
+
+    auto* body = new QHBoxLayout;
+    auto* fields = new QVBoxLayout;
+    Edit1 = Field(this, "Edit1");
+    Edit2 = Field(this, "Edit2");
+    Edit3 = Field(this, "Edit3");
+    Edit4 = Field(this, "Edit4");
+    Edit5 = Field(this, "Edit5");
+    Edit6 = Field(this, "Edit6");
+    Edit7 = Field(this, "Edit7");
+    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7}) fields->addWidget(e);
+    Button2 = Button(this, "Button2", QStringLiteral("Clear Memo"));
+    fields->addWidget(Button2);
+    fields->addStretch();
+    body->addLayout(fields);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    body->addWidget(Memo1, 1);
+    lytPaymentRec->addLayout(body, 1);
+
+    connect(btnMinimumPayments, &QPushButton::clicked, this, &TfPaymentRec::btnMinimumPaymentsClick);
+    connect(btnKelvoPayments, &QPushButton::clicked, this, &TfPaymentRec::btnKelvoPaymentsClick);
+    connect(btnNoPledgeMoney, &QPushButton::clicked, this, &TfPaymentRec::btnNoPledgeMoneyClick);
+    connect(btnGoalpost, &QPushButton::clicked, this, &TfPaymentRec::btnGoalpostClick);
+    connect(Button2, &QPushButton::clicked, this, &TfPaymentRec::Button2Click);
+
+    if (!fPaymentRec) fPaymentRec = this;
+}
+
+TfPaymentRec::~TfPaymentRec() {
+    if (fPaymentRec == this) fPaymentRec = nullptr;
+}
+
+TSqlConnection& TfPaymentRec::Connection() {
+    if (FConnection) return *FConnection;
+    if (!dmSQLite) throw EEngineError(QStringLiteral("The plan database is not open."));
+    return dmSQLite->conSQLite;
+}
+
+void TfPaymentRec::btnMinimumPaymentsClick() {
+    TMemoFlusher flush(*this);
+    TEngineOps(Connection(), this).MinimumPayments(TAppinfo::GetMinPmtAllowed());
+}
+
+void TfPaymentRec::btnKelvoPaymentsClick() {
+    TMemoFlusher flush(*this);
+    TEngineOps(Connection(), this).KelvoPayments();
+    btnKelvoPayments->clearFocus();
+}
+
+void TfPaymentRec::btnNoPledgeMoneyClick() {
+    TMemoFlusher flush(*this);
+    TEngineOps(Connection(), this).NoPledgeMoney();
+}
+
+void TfPaymentRec::btnGoalpostClick() {
+    TMemoFlusher flush(*this);
+    const TGoalpostResult result = TEngineOps(Connection(), this).Goalpost(TAppinfo::GoalpostMonths);
+    TAppinfo::GoalpostPledgeMoney = result.PledgeMoney;
+}
+
+void TfPaymentRec::InitializeControls() {
+    bool hasDebts = false;
+    {
+        TMemoFlusher flush(*this);
+        hasDebts = TEngineOps(Connection(), this).InitializeControls();
+    }
+    if (!hasDebts) KtMsgDialog(QStringLiteral("There are no debts included in the current payment plan."), 2);
+}
+
+int TfPaymentRec::KelvoMonthsNoPledgeMoney() { return TEngineOps(Connection()).KelvoMonthsNoPledgeMoney(); }
+
+QDate TfPaymentRec::KelvoStartDate() { return TEngineOps(Connection()).KelvoStartDate(); }
+
+void TfPaymentRec::AddMemoLine(const QString& line) { FPendingLines << line; }
+
+void TfPaymentRec::ClearMemo() {
+    FPendingLines.clear();
+    Memo1->clear();
+}
+
+void TfPaymentRec::ShowPlanFields(const TPlanFields& f) {
+    Edit1->setText(QString::number(f.NumDebts));
+    Edit2->setText(EngineFloatText(f.PledgeMoney));
+    Edit3->setText(f.PlanType);
+    Edit4->setText(EngineDateText(f.StartDate));
+    Edit5->setText(EngineFloatText(f.TotalBalance));
+    Edit6->setText(EngineFloatText(f.TotalPayment));
+    Edit7->setText(f.Strategy);
+}
+
+void TfPaymentRec::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FlushMemo();
+}
+
+void TfPaymentRec::FlushMemo() {
+    if (FPendingLines.isEmpty() || !isVisible()) return;
+    Memo1->appendPlainText(FPendingLines.join('\n'));
+    FPendingLines.clear();
+}
+
+void TfPaymentRec::Button2Click() { ClearMemo(); }
