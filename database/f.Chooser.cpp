@@ -96,7 +96,8 @@ void TfChooser::LoadPlanList() {
         "DateLastUpdated FROM vPlanChooser WHERE PlanID <> :pid ORDER BY Name;"));
     qryC.ClearParams();
     qryC.Bind(":pid", TAppinfo::PlanID);
-    FillGridFromQuery(sgChooser, qryC, TFillSelect::FirstRow);
+    // The current cell goes to the name, so Enter opens the plan instead of reaching the delete cell.
+    if (FillGridFromQuery(sgChooser, qryC, TFillSelect::FirstRow) > 0) SelectGridRow(sgChooser, 0, colName);
     UpdateButtons();
 }
 

@@ -293,10 +293,40 @@ private slots:
         QVERIFY(!TAppinfo::GetModified());
         QCOMPARE(program.main->tcRight->currentWidget(), program.main->tabDebts);
 
+        // With the keyboard: Down and Enter open the next plan.
+        WhenShown<TfChooser>([](TfChooser* chooser) {
+            QTest::keyClick(chooser->sgChooser, Qt::Key_Down);
+            QTest::keyClick(chooser->sgChooser, Qt::Key_Return);
+        });
+        program.main->mbOpenExistingPlan->trigger();
+        QCOMPARE(TAppinfo::GetPlanID(), 3);
+
         // Cancel leaves the open plan as it was.
         WhenShown<TfChooser>([](TfChooser* chooser) { chooser->Button1->click(); });
         program.main->mbOpenExistingPlan->trigger();
-        QCOMPARE(TAppinfo::GetPlanID(), 2);
+        QCOMPARE(TAppinfo::GetPlanID(), 3);
+    }
+
+    void resultTabsRecomputeEachTime() {
+        TProgram program;
+        TfMain* main = program.main.get();
+        dmSQLite->CopyPlanFromHist(3);
+        main->RefreshFromDatabase();
+        QVERIFY(main->tcRight->isTabEnabled(main->tcRight->indexOf(main->tabReports)));
+        for (int round = 0; round < 2; ++round) {
+            dmSQLite->conSQLite.ExecSQL("DELETE FROM tblKTPaymentsFromArray; DELETE FROM tblMinPaymentsFromArray;");
+            main->tcRight->setCurrentWidget(main->tabReports);
+            QCOMPARE(Value("SELECT COUNT(*) FROM tblKTPaymentsFromArray").toInt(), 158);
+            QCOMPARE(Value("SELECT MAX(PmtNumber) FROM tblMinPaymentsFromArray").toInt(), 194);
+            main->tcRight->setCurrentWidget(main->tabDebts);
+        }
+        dmSQLite->conSQLite.ExecSQL("DELETE FROM tblKTPaymentsFromArray;");
+        main->tcRight->setCurrentWidget(main->tabDebtReduction);
+        QCOMPARE(Value("SELECT COUNT(*) FROM tblKTPaymentsFromArray").toInt(), 158);
+
+        main->mbNewPaymentPlan->trigger();  // no debts: the result tabs are off again
+        QVERIFY(!main->tcRight->isTabEnabled(main->tcRight->indexOf(main->tabReports)));
+        QCOMPARE(main->tcRight->currentWidget(), main->tabDebts);
     }
 
     void themesRecolourTheTabs() {
