@@ -40,21 +40,26 @@ private:
     void FillLargePlan() {
         TSqlTransaction transaction(Con());
         TSqlQuery q(Con());
-        q.SetSQL("DELETE FROM Debts; DELETE FROM OneOffPayments; UPDATE Plan SET PledgeMoney = 300;");
+        q.SetSQL(
+            "DELETE FROM Debts; DELETE FROM OneOffPayments; UPDATE Plan SET PledgeMoney = 300;");
         q.ExecSQL();
         std::vector<std::vector<QVariant>> rows;
         for (int i = 1; i <= 49; ++i) {
             const double balance = 400 + (i * 7919) % 9600;
             const double apr = 8.9 + (i * 37) % 21;
-            const double payment = std::ceil(balance * apr / 1200 + balance * (0.01 + (i % 4) * 0.005));
-            rows.push_back({i, QString("Credit Card"), QString("Creditor %1").arg(i), apr, balance, payment});
+            const double payment =
+                std::ceil(balance * apr / 1200 + balance * (0.01 + (i % 4) * 0.005));
+            rows.push_back(
+                {i, QString("Credit Card"), QString("Creditor %1").arg(i), apr, balance, payment});
         }
         rows.push_back({50, QString("Loan"), QString("Mortgage"), 6.0, 250000.0, 1498.88});
-        q.ExecArray("INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
-                    "VALUES (:p, :t, :c, :a, :b, :m);",
-                    rows);
-        q.SetSQL("INSERT INTO OneOffPayments (OneOffDate, OneOffPayment) VALUES ('2026-03-15', 1500), "
-                 "('2027-03-15', 1500), ('2028-03-15', 1500);");
+        q.ExecArray(
+            "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
+            "VALUES (:p, :t, :c, :a, :b, :m);",
+            rows);
+        q.SetSQL(
+            "INSERT INTO OneOffPayments (OneOffDate, OneOffPayment) VALUES ('2026-03-15', 1500), "
+            "('2027-03-15', 1500), ('2028-03-15', 1500);");
         q.ExecSQL();
         transaction.Commit();
     }
@@ -100,7 +105,8 @@ void Goalpost(benchmark::State& state, TPlanFile& file, int months) {
     TGoalpostResult result;
     for (auto _ : state) {
         result = GoalpostSearch(plan, months);
-        benchmark::DoNotOptimize(result.MonthsReached);  // an int: the double form of this helper miscompiles here
+        benchmark::DoNotOptimize(
+            result.MonthsReached);  // an int: the double form of this helper miscompiles here
     }
     state.counters["pledge"] = result.PledgeMoney;
     state.counters["trials"] = result.LoopCount;
@@ -128,14 +134,30 @@ void DashboardRefresh(benchmark::State& state, TPlanFile& file) {
     }
 }
 
-void BM_KelvoSchedule_SamplePlan(benchmark::State& state) { KelvoSchedule(state, SampleFile()); }
-void BM_MinimumSchedule_SamplePlan(benchmark::State& state) { MinimumSchedule(state, SampleFile()); }
-void BM_Goalpost_SamplePlan_60Months(benchmark::State& state) { Goalpost(state, SampleFile(), 60); }
-void BM_DashboardRefresh_SamplePlan_FileDb(benchmark::State& state) { DashboardRefresh(state, SampleFile()); }
-void BM_KelvoSchedule_50Debts(benchmark::State& state) { KelvoSchedule(state, LargeFile()); }
-void BM_MinimumSchedule_50Debts(benchmark::State& state) { MinimumSchedule(state, LargeFile()); }
-void BM_Goalpost_50Debts_60Months(benchmark::State& state) { Goalpost(state, LargeFile(), 60); }
-void BM_DashboardRefresh_50Debts_FileDb(benchmark::State& state) { DashboardRefresh(state, LargeFile()); }
+void BM_KelvoSchedule_SamplePlan(benchmark::State& state) {
+    KelvoSchedule(state, SampleFile());
+}
+void BM_MinimumSchedule_SamplePlan(benchmark::State& state) {
+    MinimumSchedule(state, SampleFile());
+}
+void BM_Goalpost_SamplePlan_60Months(benchmark::State& state) {
+    Goalpost(state, SampleFile(), 60);
+}
+void BM_DashboardRefresh_SamplePlan_FileDb(benchmark::State& state) {
+    DashboardRefresh(state, SampleFile());
+}
+void BM_KelvoSchedule_50Debts(benchmark::State& state) {
+    KelvoSchedule(state, LargeFile());
+}
+void BM_MinimumSchedule_50Debts(benchmark::State& state) {
+    MinimumSchedule(state, LargeFile());
+}
+void BM_Goalpost_50Debts_60Months(benchmark::State& state) {
+    Goalpost(state, LargeFile(), 60);
+}
+void BM_DashboardRefresh_50Debts_FileDb(benchmark::State& state) {
+    DashboardRefresh(state, LargeFile());
+}
 
 }  // namespace
 

@@ -73,7 +73,8 @@ TArgs ParseArgs(const QStringList& args, const std::map<QString, QStringList>& a
     TArgs parsed;
     parsed.command = args.front();
     const auto known = allowed.find(parsed.command);
-    if (known == allowed.end()) throw EUsage{QStringLiteral("unknown command \"%1\"").arg(parsed.command)};
+    if (known == allowed.end())
+        throw EUsage{QStringLiteral("unknown command \"%1\"").arg(parsed.command)};
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         if (!a.startsWith(QLatin1String("--"))) {
@@ -112,7 +113,8 @@ std::optional<double> AmountOption(const TArgs& args, const QString& name) {
     bool ok = false;
     const double value = text->toDouble(&ok);
     if (!ok || !std::isfinite(value) || value < 0 || value > 1e12)
-        throw EUsage{QStringLiteral("%1 must be an amount of 0 or more, not \"%2\"").arg(name, *text)};
+        throw EUsage{
+            QStringLiteral("%1 must be an amount of 0 or more, not \"%2\"").arg(name, *text)};
     return value;
 }
 
@@ -120,12 +122,15 @@ std::optional<double> AmountOption(const TArgs& args, const QString& name) {
 
 QString DefaultDatabase() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return base + QStringLiteral("/Kelvotech/") + TAppinfo::AppTitle + QStringLiteral("/KelvoStd.db");
+    return base + QStringLiteral("/Kelvotech/") + TAppinfo::AppTitle +
+           QStringLiteral("/KelvoStd.db");
 }
 
 [[noreturn]] void FailOpening(const QString& shown, int code, const QString& detail) {
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        throw EFailure{QStringLiteral("%1 is in use by the running planner; close the planner and try again").arg(shown)};
+        throw EFailure{
+            QStringLiteral("%1 is in use by the running planner; close the planner and try again")
+                .arg(shown)};
     if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
         throw EFailure{QStringLiteral("%1 is not a plan database (%2)").arg(shown, detail)};
     throw EFailure{QStringLiteral("cannot read %1: %2").arg(shown, detail)};
@@ -163,7 +168,9 @@ void LoadCopy(const QString& file, TSqlConnection& memory) {
     memory.Open();
     if (pageSize > 0) memory.ExecSQL(QStringLiteral("PRAGMA page_size = %1;").arg(pageSize));
     sqlite3_backup* backup = sqlite3_backup_init(memory.Handle(), "main", source.db, "main");
-    if (!backup) FailOpening(shown, sqlite3_errcode(memory.Handle()), QString::fromUtf8(sqlite3_errmsg(memory.Handle())));
+    if (!backup)
+        FailOpening(shown, sqlite3_errcode(memory.Handle()),
+                    QString::fromUtf8(sqlite3_errmsg(memory.Handle())));
     rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE) FailOpening(shown, rc, QString::fromUtf8(sqlite3_errstr(rc)));
@@ -171,10 +178,12 @@ void LoadCopy(const QString& file, TSqlConnection& memory) {
     TSqlQuery check(memory);
     check.SetSQL(QStringLiteral(
         "SELECT COUNT(*) AS n FROM sqlite_master WHERE type IN ('table', 'view') AND name IN "
-        "('Plan', 'Debts', 'OneOffPayments', 'Debts_Temp', 'hist_Plan', 'hist_Debts', 'hist_OneOffPayments', "
+        "('Plan', 'Debts', 'OneOffPayments', 'Debts_Temp', 'hist_Plan', 'hist_Debts', "
+        "'hist_OneOffPayments', "
         "'tblMinPaymentsFromArray', 'tblKTPaymentsFromArray', 'vPlanChooser');"));
     check.Open();
-    if (check.FieldAsInteger("n") != 10) throw EFailure{QStringLiteral("%1 is not a plan database (tables are missing)").arg(shown)};
+    if (check.FieldAsInteger("n") != 10)
+        throw EFailure{QStringLiteral("%1 is not a plan database (tables are missing)").arg(shown)};
 }
 
 // Opens saved plan `id` into the working tables as the planner's Open command does, then
@@ -188,12 +197,16 @@ void OpenSavedPlan(TSqlConnection& con, int id) {
 
     TSqlTransaction transaction(con);
     q.SetSQL(QStringLiteral(
-        "DELETE FROM Plan; INSERT INTO Plan (PlanId, PlanName, StartDate, Strategy, PledgeMoney, PlanType) "
-        "SELECT PlanId, PlanName, StartDate, Strategy, PledgeMoney, PlanType FROM hist_Plan WHERE PlanId = :pid;"
+        "DELETE FROM Plan; INSERT INTO Plan (PlanId, PlanName, StartDate, Strategy, PledgeMoney, "
+        "PlanType) "
+        "SELECT PlanId, PlanName, StartDate, Strategy, PledgeMoney, PlanType FROM hist_Plan WHERE "
+        "PlanId = :pid;"
         "DELETE FROM OneOffPayments; INSERT INTO OneOffPayments (OneOffDate, OneOffPayment) "
         "SELECT OneOffDate, OneOffPayment FROM hist_OneOffPayments WHERE PlanId = :pid;"
-        "DELETE FROM Debts; INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
-        "SELECT Priority, DebtType, CreditorName, APR, Balance, Payment FROM hist_Debts WHERE PlanId = :pid "
+        "DELETE FROM Debts; INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, "
+        "Payment) "
+        "SELECT Priority, DebtType, CreditorName, APR, Balance, Payment FROM hist_Debts WHERE "
+        "PlanId = :pid "
         "ORDER BY Priority;"));
     q.Bind(":pid", id);
     q.ExecSQL();
@@ -208,7 +221,8 @@ void OpenSavedPlan(TSqlConnection& con, int id) {
         "UPDATE Debts_Temp SET Priority = RowID;"
         "DELETE FROM Debts;"
         "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
-        "SELECT Priority, DebtType, CreditorName, APR, Balance, Payment FROM Debts_Temp ORDER BY Priority;"));
+        "SELECT Priority, DebtType, CreditorName, APR, Balance, Payment FROM Debts_Temp ORDER BY "
+        "Priority;"));
     q.SetMacro(QStringLiteral("ob"), orderBy);
     q.ExecSQL();
     transaction.Commit();
@@ -234,7 +248,9 @@ TQueryRows ReadRows(TSqlConnection& con, const QString& sql) {
     return result;
 }
 
-QString DateJson(const QDate& date) { return JsonString(FormatISODate(date)); }
+QString DateJson(const QDate& date) {
+    return JsonString(FormatISODate(date));
+}
 
 // ---- commands ----
 
@@ -242,24 +258,30 @@ int NewDb(const TArgs& args) {
     if (args.positional.size() != 1) throw EUsage{QStringLiteral("new-db takes one FILE")};
     const QString file = args.positional.front();
     QFile resource(QStringLiteral(":/STARTUP_DB"));
-    if (!resource.open(QIODevice::ReadOnly)) throw EFailure{QStringLiteral("the built-in template database is missing")};
+    if (!resource.open(QIODevice::ReadOnly))
+        throw EFailure{QStringLiteral("the built-in template database is missing")};
     const QByteArray bytes = resource.readAll();
     QFile out(file);
     if (QFileInfo::exists(file) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (QFileInfo::exists(file)) throw EFailure{QStringLiteral("%1 already exists").arg(QFileInfo(file).absoluteFilePath())};
-        throw EFailure{QStringLiteral("cannot create %1: %2").arg(QFileInfo(file).absoluteFilePath(), out.errorString())};
+        if (QFileInfo::exists(file))
+            throw EFailure{
+                QStringLiteral("%1 already exists").arg(QFileInfo(file).absoluteFilePath())};
+        throw EFailure{QStringLiteral("cannot create %1: %2")
+                           .arg(QFileInfo(file).absoluteFilePath(), out.errorString())};
     }
     if (out.write(bytes) != bytes.size() || !out.flush()) {
         const QString error = out.errorString();
         out.close();
         out.remove();
-        throw EFailure{QStringLiteral("cannot write %1: %2").arg(QFileInfo(file).absoluteFilePath(), error)};
+        throw EFailure{
+            QStringLiteral("cannot write %1: %2").arg(QFileInfo(file).absoluteFilePath(), error)};
     }
     return 0;
 }
 
 int Plans(TSqlConnection& con) {
-    const TQueryRows plans = ReadRows(con, QStringLiteral("SELECT * FROM vPlanChooser ORDER BY PlanId;"));
+    const TQueryRows plans =
+        ReadRows(con, QStringLiteral("SELECT * FROM vPlanChooser ORDER BY PlanId;"));
     Print(JsonRows(plans.columns, plans.rows) + '\n');
     return 0;
 }
@@ -280,8 +302,10 @@ int Summary(TSqlConnection& con, double minPayment) {
         .Add("MonthsKelvo", monthsKelvo)
         .Add("MonthsSaved", dr.MonthsSaved())
         // A plan without debts has empty schedules and so no debt-free date.
-        .AddRaw("DebtFreeDateMinPmt", monthsMin > 0 ? DateJson(dr.DebtFreeDateMinPmt()) : QStringLiteral("null"))
-        .AddRaw("DebtFreeDateKelvo", monthsKelvo > 0 ? DateJson(dr.DebtFreeDateKelvo()) : QStringLiteral("null"))
+        .AddRaw("DebtFreeDateMinPmt",
+                monthsMin > 0 ? DateJson(dr.DebtFreeDateMinPmt()) : QStringLiteral("null"))
+        .AddRaw("DebtFreeDateKelvo",
+                monthsKelvo > 0 ? DateJson(dr.DebtFreeDateKelvo()) : QStringLiteral("null"))
         .Add("YearsMonths", dr.YearsMonths())
         .Add("YrMo", dr.YrMo())
         .Add("KelvoMonthsNoPledgeMoney", ops.KelvoMonthsNoPledgeMoney());
@@ -289,7 +313,8 @@ int Summary(TSqlConnection& con, double minPayment) {
     return 0;
 }
 
-int Schedule(TSqlConnection& con, bool minimum, bool json, std::optional<double> pledge, double minPayment) {
+int Schedule(TSqlConnection& con, bool minimum, bool json, std::optional<double> pledge,
+             double minPayment) {
     TEngineOps ops(con);
     QString sql;
     if (minimum) {
@@ -309,7 +334,9 @@ int Schedule(TSqlConnection& con, bool minimum, bool json, std::optional<double>
 
 int Goalpost(TSqlConnection& con, int months) {
     if (months < 1 || months > kMaxKelvoMonths)
-        throw EFailure{QStringLiteral("--months %1 is out of range: choose 1 to %2 months").arg(months).arg(kMaxKelvoMonths)};
+        throw EFailure{QStringLiteral("--months %1 is out of range: choose 1 to %2 months")
+                           .arg(months)
+                           .arg(kMaxKelvoMonths)};
     TEngineOps ops(con);
     const TGoalpostResult r = ops.Goalpost(months);
     TJsonObject o;
@@ -331,7 +358,8 @@ int Run(const QStringList& argv) {
     };
     const TArgs args = ParseArgs(argv, allowed);
     if (args.command == QLatin1String("new-db")) return NewDb(args);
-    if (!args.positional.isEmpty()) throw EUsage{QStringLiteral("unexpected argument \"%1\"").arg(args.positional.front())};
+    if (!args.positional.isEmpty())
+        throw EUsage{QStringLiteral("unexpected argument \"%1\"").arg(args.positional.front())};
 
     // Check the whole command line before touching the database.
     std::optional<int> plan, months;
@@ -355,7 +383,8 @@ int Run(const QStringList& argv) {
     OpenSavedPlan(con, *plan);
     if (args.command == QLatin1String("summary")) return Summary(con, minPayment);
     if (args.command == QLatin1String("schedule"))
-        return Schedule(con, kind == QLatin1String("min"), format == QLatin1String("json"), pledge, minPayment);
+        return Schedule(con, kind == QLatin1String("min"), format == QLatin1String("json"), pledge,
+                        minPayment);
     return Goalpost(con, *months);
 }
 
@@ -365,23 +394,27 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
-    if (args.size() == 1 && (args.front() == QLatin1String("--help") || args.front() == QLatin1String("-h"))) {
+    if (args.size() == 1 &&
+        (args.front() == QLatin1String("--help") || args.front() == QLatin1String("-h"))) {
         std::fputs(kUsage, stdout);
         return 0;
     }
     try {
         return Run(args);
     } catch (const EUsage& e) {
-        std::fprintf(stderr, "kelvo-cli: %s\n\n%s", OneLine(e.message).toUtf8().constData(), kUsage);
+        std::fprintf(stderr, "kelvo-cli: %s\n\n%s", OneLine(e.message).toUtf8().constData(),
+                     kUsage);
         return 2;
     } catch (const EFailure& e) {
         std::fprintf(stderr, "kelvo-cli: %s\n", OneLine(e.message).toUtf8().constData());
     } catch (const ESqlError& e) {
-        std::fprintf(stderr, "kelvo-cli: database error: %s\n", OneLine(e.Message()).toUtf8().constData());
+        std::fprintf(stderr, "kelvo-cli: database error: %s\n",
+                     OneLine(e.Message()).toUtf8().constData());
     } catch (const EEngineError& e) {
         std::fprintf(stderr, "kelvo-cli: %s\n", OneLine(e.Message()).toUtf8().constData());
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "kelvo-cli: %s\n", OneLine(QString::fromUtf8(e.what())).toUtf8().constData());
+        std::fprintf(stderr, "kelvo-cli: %s\n",
+                     OneLine(QString::fromUtf8(e.what())).toUtf8().constData());
     }
     return 1;
 }

@@ -77,7 +77,9 @@ QString CsvField(const QVariant& value) {
     return text;
 }
 
-TJsonObject& TJsonObject::Add(const QString& key, const QVariant& value) { return AddRaw(key, JsonValue(value)); }
+TJsonObject& TJsonObject::Add(const QString& key, const QVariant& value) {
+    return AddRaw(key, JsonValue(value));
+}
 
 TJsonObject& TJsonObject::AddRaw(const QString& key, const QString& json) {
     FItems.emplace_back(key, json);
@@ -98,7 +100,8 @@ QString JsonRows(const QStringList& columns, const std::vector<std::vector<QVari
     for (size_t r = 0; r < rows.size(); ++r) {
         TJsonObject object;
         for (int c = 0; c < columns.size(); ++c) object.Add(columns[c], rows[r][size_t(c)]);
-        out += QStringLiteral("  ") + object.Text() + (r + 1 < rows.size() ? QStringLiteral(",\n") : QStringLiteral("\n"));
+        out += QStringLiteral("  ") + object.Text() +
+               (r + 1 < rows.size() ? QStringLiteral(",\n") : QStringLiteral("\n"));
     }
     return out + ']';
 }

@@ -41,7 +41,8 @@ QLineEdit* Field(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TfPaymentRec::TfPaymentRec(QWidget* parent, TSqlConnection* connection) : QWidget(parent), FConnection(connection) {
+TfPaymentRec::TfPaymentRec(QWidget* parent, TSqlConnection* connection)
+    : QWidget(parent), FConnection(connection) {
     setObjectName(QStringLiteral("fPaymentRec"));
     lytPaymentRec = new QVBoxLayout(this);
     lytPaymentRec->setObjectName(QStringLiteral("lytPaymentRec"));
@@ -51,7 +52,8 @@ TfPaymentRec::TfPaymentRec(QWidget* parent, TSqlConnection* connection) : QWidge
     btnKelvoPayments = Button(this, "btnKelvoPayments", QStringLiteral("Kelvo Payments"));
     btnNoPledgeMoney = Button(this, "btnNoPledgeMoney", QStringLiteral("No Pledge Money"));
     btnGoalpost = Button(this, "btnGoalpost", QStringLiteral("Goalpost"));
-    for (QPushButton* b : {btnMinimumPayments, btnKelvoPayments, btnNoPledgeMoney, btnGoalpost}) buttons->addWidget(b);
+    for (QPushButton* b : {btnMinimumPayments, btnKelvoPayments, btnNoPledgeMoney, btnGoalpost})
+        buttons->addWidget(b);
     buttons->addStretch();
     lytPaymentRec->addLayout(buttons);
 
@@ -76,7 +78,8 @@ TfPaymentRec::TfPaymentRec(QWidget* parent, TSqlConnection* connection) : QWidge
     body->addWidget(Memo1, 1);
     lytPaymentRec->addLayout(body, 1);
 
-    connect(btnMinimumPayments, &QPushButton::clicked, this, &TfPaymentRec::btnMinimumPaymentsClick);
+    connect(btnMinimumPayments, &QPushButton::clicked, this,
+            &TfPaymentRec::btnMinimumPaymentsClick);
     connect(btnKelvoPayments, &QPushButton::clicked, this, &TfPaymentRec::btnKelvoPaymentsClick);
     connect(btnNoPledgeMoney, &QPushButton::clicked, this, &TfPaymentRec::btnNoPledgeMoneyClick);
     connect(btnGoalpost, &QPushButton::clicked, this, &TfPaymentRec::btnGoalpostClick);
@@ -113,7 +116,8 @@ void TfPaymentRec::btnNoPledgeMoneyClick() {
 
 void TfPaymentRec::btnGoalpostClick() {
     TMemoFlusher flush(*this);
-    const TGoalpostResult result = TEngineOps(Connection(), this).Goalpost(TAppinfo::GoalpostMonths);
+    const TGoalpostResult result =
+        TEngineOps(Connection(), this).Goalpost(TAppinfo::GoalpostMonths);
     TAppinfo::GoalpostPledgeMoney = result.PledgeMoney;
 }
 
@@ -123,14 +127,21 @@ void TfPaymentRec::InitializeControls() {
         TMemoFlusher flush(*this);
         hasDebts = TEngineOps(Connection(), this).InitializeControls();
     }
-    if (!hasDebts) KtMsgDialog(QStringLiteral("There are no debts included in the current payment plan."), 2);
+    if (!hasDebts)
+        KtMsgDialog(QStringLiteral("There are no debts included in the current payment plan."), 2);
 }
 
-int TfPaymentRec::KelvoMonthsNoPledgeMoney() { return TEngineOps(Connection()).KelvoMonthsNoPledgeMoney(); }
+int TfPaymentRec::KelvoMonthsNoPledgeMoney() {
+    return TEngineOps(Connection()).KelvoMonthsNoPledgeMoney();
+}
 
-QDate TfPaymentRec::KelvoStartDate() { return TEngineOps(Connection()).KelvoStartDate(); }
+QDate TfPaymentRec::KelvoStartDate() {
+    return TEngineOps(Connection()).KelvoStartDate();
+}
 
-void TfPaymentRec::AddMemoLine(const QString& line) { FPendingLines << line; }
+void TfPaymentRec::AddMemoLine(const QString& line) {
+    FPendingLines << line;
+}
 
 void TfPaymentRec::ClearMemo() {
     FPendingLines.clear();
@@ -158,4 +169,6 @@ void TfPaymentRec::FlushMemo() {
     FPendingLines.clear();
 }
 
-void TfPaymentRec::Button2Click() { ClearMemo(); }
+void TfPaymentRec::Button2Click() {
+    ClearMemo();
+}

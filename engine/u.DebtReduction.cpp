@@ -16,7 +16,8 @@ struct TCloseGuard {
 
 }  // namespace
 
-TDebtReduction::TDebtReduction(TSqlConnection& connection) : FQuery(std::make_unique<TSqlQuery>(connection)) {}
+TDebtReduction::TDebtReduction(TSqlConnection& connection)
+    : FQuery(std::make_unique<TSqlQuery>(connection)) {}
 
 TDebtReduction::~TDebtReduction() = default;
 
@@ -35,45 +36,69 @@ int TDebtReduction::DebtCount() {
 double TDebtReduction::TotalDebt() {
     // The sum of the balances as a whole number, the fraction dropped.
     const QVariant sum = FirstValue(QStringLiteral("SELECT SUM( Balance ) FROM Debts"), 0);
-    return sum.typeId() == QMetaType::Double ? std::trunc(sum.toDouble()) : double(sum.toLongLong());
+    return sum.typeId() == QMetaType::Double ? std::trunc(sum.toDouble())
+                                             : double(sum.toLongLong());
 }
 
 double TDebtReduction::InterestMinPmt() {
-    return FirstValue(QStringLiteral("SELECT ROUND( COALESCE( SUM( Interest ),0) ) FROM tblMinPaymentsFromArray"), 0)
+    return FirstValue(
+               QStringLiteral(
+                   "SELECT ROUND( COALESCE( SUM( Interest ),0) ) FROM tblMinPaymentsFromArray"),
+               0)
         .toDouble();
 }
 
 double TDebtReduction::InterestKelvo() {
-    return FirstValue(QStringLiteral("SELECT COALESCE(ROUND( SUM( Interest ) ),0) FROM tblKTPaymentsFromArray"), 0)
+    return FirstValue(
+               QStringLiteral(
+                   "SELECT COALESCE(ROUND( SUM( Interest ) ),0) FROM tblKTPaymentsFromArray"),
+               0)
         .toDouble();
 }
 
-double TDebtReduction::InterestSaved() { return InterestMinPmt() - InterestKelvo(); }
+double TDebtReduction::InterestSaved() {
+    return InterestMinPmt() - InterestKelvo();
+}
 
 int TDebtReduction::MonthsMinPmt() {
-    return FirstValue(QStringLiteral("SELECT COALESCE(MAX(PmtNumber),0) FROM tblMinPaymentsFromArray"), 0).toInt();
+    return FirstValue(
+               QStringLiteral("SELECT COALESCE(MAX(PmtNumber),0) FROM tblMinPaymentsFromArray"), 0)
+        .toInt();
 }
 
 int TDebtReduction::MonthsKelvo() {
-    return FirstValue(QStringLiteral("SELECT COALESCE(MAX(PaymentNumber),0) FROM tblKTPaymentsFromArray"), 0).toInt();
+    return FirstValue(
+               QStringLiteral("SELECT COALESCE(MAX(PaymentNumber),0) FROM tblKTPaymentsFromArray"),
+               0)
+        .toInt();
 }
 
-int TDebtReduction::MonthsSaved() { return MonthsMinPmt() - MonthsKelvo(); }
+int TDebtReduction::MonthsSaved() {
+    return MonthsMinPmt() - MonthsKelvo();
+}
 
 QDate TDebtReduction::DebtFreeDateMinPmt() {
     return ParseISODate(
-        FirstValue(QStringLiteral("SELECT CAST( MAX( PmtDate ) as TEXT) FROM tblMinPaymentsFromArray"), "1900-01-01")
+        FirstValue(
+            QStringLiteral("SELECT CAST( MAX( PmtDate ) as TEXT) FROM tblMinPaymentsFromArray"),
+            "1900-01-01")
             .toString());
 }
 
 QDate TDebtReduction::DebtFreeDateKelvo() {
     return ParseISODate(
-        FirstValue(QStringLiteral("SELECT MAX( PaymentDate ) FROM tblKTPaymentsFromArray;"), "1900-01-01").toString());
+        FirstValue(QStringLiteral("SELECT MAX( PaymentDate ) FROM tblKTPaymentsFromArray;"),
+                   "1900-01-01")
+            .toString());
 }
 
-QString TDebtReduction::YearsMonths() { return YearsMonthsText(MonthsMinPmt() - MonthsKelvo()); }
+QString TDebtReduction::YearsMonths() {
+    return YearsMonthsText(MonthsMinPmt() - MonthsKelvo());
+}
 
-QString TDebtReduction::YrMo() { return YrMoText(MonthsMinPmt() - MonthsKelvo()); }
+QString TDebtReduction::YrMo() {
+    return YrMoText(MonthsMinPmt() - MonthsKelvo());
+}
 
 QDate TDebtReduction::ParseISODate(const QString& text) {
     const QDate date = ::ParseISODate(text);

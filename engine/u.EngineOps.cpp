@@ -32,7 +32,8 @@ void TEngineOps::KelvoPayments(std::optional<double> overridePledge) {
     Log(QStringLiteral("Initialize PmtPlan.NumMonths: %1").arg(plan.NumMonths));
     QElapsedTimer sw;
     sw.start();
-    DoKelvoCalculations(plan, overridePledge.value_or(0), overridePledge.has_value(), true, FObserver);
+    DoKelvoCalculations(plan, overridePledge.value_or(0), overridePledge.has_value(), true,
+                        FObserver);
     Log(QStringLiteral("Calculations took %1 ms").arg(sw.elapsed()));
     Log(QStringLiteral("After PmtPlan.NumMonths: %1").arg(plan.NumMonths));
     sw.restart();

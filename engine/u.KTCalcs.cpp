@@ -2,7 +2,9 @@
 
 #include "u.PaymentPlan.h"
 
-double MonthlyRate(double APR) { return APR / 1200; }
+double MonthlyRate(double APR) {
+    return APR / 1200;
+}
 
 double MinPaymentPlus5(double APR, double Balance) {
     if (APR == 0) return 5;
@@ -28,7 +30,8 @@ QString YrMoText(int Months) {
 QString YearsMonthsText(int Months) {
     QString text;
     const int years = Months / 12, rest = Months % 12;
-    if (years > 0) text = years == 1 ? QStringLiteral("1 Year") : QStringLiteral("%1 Years").arg(years);
+    if (years > 0)
+        text = years == 1 ? QStringLiteral("1 Year") : QStringLiteral("%1 Years").arg(years);
     if (rest > 0) {
         if (!text.isEmpty()) text += ' ';
         text += rest == 1 ? QStringLiteral("1 Month") : QStringLiteral("%1 Months").arg(rest);

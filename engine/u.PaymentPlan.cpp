@@ -14,7 +14,9 @@ double RoundCents(double x) {
 
 namespace {
 
-bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeapYear(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
     static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -50,7 +52,8 @@ void TMonthCursor::Advance() {
     }
     const int last = DaysInMonth(FYear, FMonth);
     if (FDay > last) FDay = last;
-    FDate = FYear > 0 ? QDate::fromJulianDay(JulianDay(FYear, FMonth, FDay)) : QDate(FYear, FMonth, FDay);
+    FDate = FYear > 0 ? QDate::fromJulianDay(JulianDay(FYear, FMonth, FDay))
+                      : QDate(FYear, FMonth, FDay);
 }
 
 QString OrderByForStrategy(const QString& strategy) {
@@ -116,4 +119,6 @@ QString EngineFloatText(double value) {
     return locale.toString(value, 'g', 15);
 }
 
-QString EngineDateText(const QDate& date) { return QLocale().toString(date, QLocale::ShortFormat); }
+QString EngineDateText(const QDate& date) {
+    return QLocale().toString(date, QLocale::ShortFormat);
+}

@@ -31,8 +31,10 @@ int TrialMonths(TPaymentPlan& plan, double pledge, IEngineObserver* observer) {
 
 TGoalpostResult GoalpostSearch(TPaymentPlan& plan, int goalMonths, IEngineObserver* observer) {
     if (goalMonths < 1)
-        throw EEngineError(QStringLiteral("The number of months to be debt-free in must be at least 1 (asked for %1).")
-                               .arg(goalMonths));
+        throw EEngineError(
+            QStringLiteral(
+                "The number of months to be debt-free in must be at least 1 (asked for %1).")
+                .arg(goalMonths));
     TGoalpostResult result;
     std::map<double, int> tried;  // every trial so far: pledge -> months
     auto trial = [&](double pledge) {
@@ -67,7 +69,9 @@ TGoalpostResult GoalpostSearch(TPaymentPlan& plan, int goalMonths, IEngineObserv
             while (counted(h) > N) {
                 lo = h;
                 h *= 2;
-                if (h > 1e15) throw EEngineError(QStringLiteral("No pledge pays the plan off within %1 months.").arg(N));
+                if (h > 1e15)
+                    throw EEngineError(
+                        QStringLiteral("No pledge pays the plan off within %1 months.").arg(N));
             }
             hi = h;
         }

@@ -19,9 +19,9 @@ int TrialMonths(TPaymentPlan& plan, double pledge, IEngineObserver* observer = n
 struct TGoalpostResult {
     double PledgeMoney = 0;  // the pledge found, a whole number
     int LoopCount = 0;       // trial runs of the search, the final run included
-    int Goal = 0;            // the month goal searched for (the request, capped at the months without pledge)
-    int MonthsReached = 0;   // months of the final schedule
-    int MonthsNoPledge = 0;  // months without pledge money
+    int Goal = 0;  // the month goal searched for (the request, capped at the months without pledge)
+    int MonthsReached = 0;        // months of the final schedule
+    int MonthsNoPledge = 0;       // months without pledge money
     bool OneMonthPayoff = false;  // answered by the one-month formula without counted trials
 };
 
@@ -29,4 +29,5 @@ struct TGoalpostResult {
 // whole pledge whose schedule takes goalMonths months or fewer (0 when none is needed) and
 // leaves plan.KTPayments holding that schedule. A goal below 1 month is refused.
 // The observer, when given, sees the panel fields of every trial and the rows of the final run.
-TGoalpostResult GoalpostSearch(TPaymentPlan& plan, int goalMonths, IEngineObserver* observer = nullptr);
+TGoalpostResult GoalpostSearch(TPaymentPlan& plan, int goalMonths,
+                               IEngineObserver* observer = nullptr);

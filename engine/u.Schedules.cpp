@@ -11,7 +11,8 @@ void AppendMinPayment(TMinPmtArray& rows, TMinimumPayments&& row, IEngineObserve
 
 }  // namespace
 
-TMinPmtArray ComputeMinimumPayments(const TPaymentPlan& plan, double floor, IEngineObserver* observer) {
+TMinPmtArray ComputeMinimumPayments(const TPaymentPlan& plan, double floor,
+                                    IEngineObserver* observer) {
     TMinPmtArray rows;
     rows.Reset(kMinPmtInitialRoom);
     if (observer) observer->AddMemoLine(QStringLiteral("High = %1").arg(rows.Room() - 1));
@@ -31,8 +32,10 @@ TMinPmtArray ComputeMinimumPayments(const TPaymentPlan& plan, double floor, IEng
         double newBalance = RoundCents(bal - principal);
         int number = 1;
         TMonthCursor date(plan.StartDate);
-        AppendMinPayment(rows, {debt.CreditorName, j, number, date.Date(), bal, pay, interest, principal, newBalance},
-                         observer);
+        AppendMinPayment(
+            rows,
+            {debt.CreditorName, j, number, date.Date(), bal, pay, interest, principal, newBalance},
+            observer);
 
         while (newBalance > 0 && number < kMaxMinimumPayments) {
             bal = newBalance;
@@ -44,7 +47,9 @@ TMinPmtArray ComputeMinimumPayments(const TPaymentPlan& plan, double floor, IEng
             newBalance = RoundCents(bal - principal);
             ++number;
             date.Advance();
-            AppendMinPayment(rows, {debt.CreditorName, j, number, date.Date(), bal, pay, interest, principal, newBalance},
+            AppendMinPayment(rows,
+                             {debt.CreditorName, j, number, date.Date(), bal, pay, interest,
+                              principal, newBalance},
                              observer);
         }
     }
@@ -52,14 +57,14 @@ TMinPmtArray ComputeMinimumPayments(const TPaymentPlan& plan, double floor, IEng
     return rows;
 }
 
-void DoKelvoCalculations(TPaymentPlan& plan, double overridePledge, bool useOverride, bool writeRecords,
-                         IEngineObserver* observer) {
+void DoKelvoCalculations(TPaymentPlan& plan, double overridePledge, bool useOverride,
+                         bool writeRecords, IEngineObserver* observer) {
     const int n = int(plan.TempKTPmtBal.size());
     double totalBalance = 0, totalPayment = 0;
     GetPlanTotals(plan, totalBalance, totalPayment);
     if (observer)
-        observer->ShowPlanFields({plan.NumDebts, plan.PledgeMoney, plan.PlanType, plan.StartDate, totalBalance,
-                                  totalPayment, plan.Strategy});
+        observer->ShowPlanFields({plan.NumDebts, plan.PledgeMoney, plan.PlanType, plan.StartDate,
+                                  totalBalance, totalPayment, plan.Strategy});
 
     // The one-offs by calendar month, in their own order so that their sum adds up as written.
     struct TMonthAmount {
@@ -69,7 +74,8 @@ void DoKelvoCalculations(TPaymentPlan& plan, double overridePledge, bool useOver
     std::vector<TMonthAmount> oneOffs;
     oneOffs.reserve(plan.arrOneOffs.size());
     for (const TOneOffs& o : plan.arrOneOffs)
-        if (o.OneOffDate.isValid()) oneOffs.push_back({o.OneOffDate.year() * 12 + o.OneOffDate.month(), o.OneoffPayment});
+        if (o.OneOffDate.isValid())
+            oneOffs.push_back({o.OneOffDate.year() * 12 + o.OneOffDate.month(), o.OneoffPayment});
 
     const bool deferred = plan.PlanType == QLatin1String("Deferred");
     TKTPmtBal* bal = plan.TempKTPmtBal.data();

@@ -33,20 +33,22 @@ class TestCli : public QObject {
     QString FCli;
     QString FDb;
 
-    TRun Cli(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    TRun Cli(const QStringList& args,
+             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(FCli, args);
         if (!p.waitForFinished(60000)) qFatal("kelvo-cli did not finish");
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                p.readAllStandardError()};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                p.readAllStandardOutput(), p.readAllStandardError()};
     }
     QJsonDocument Json(const QStringList& args) {
         const TRun r = Cli(args);
         if (r.exitCode != 0) qWarning("%s", r.err.constData());
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(r.out, &error);
-        if (error.error != QJsonParseError::NoError) qWarning("not JSON: %s", r.out.left(200).constData());
+        if (error.error != QJsonParseError::NoError)
+            qWarning("not JSON: %s", r.out.left(200).constData());
         return doc;
     }
     QList<QByteArray> CsvLines(const QStringList& args) {
@@ -110,10 +112,13 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         // The keys come in the documented order.
         QStringList keys;
-        for (const auto& m : QRegularExpression("\"(\\w+)\":").globalMatch(QString::fromUtf8(r.out))) keys << m.captured(1);
-        QCOMPARE(keys, (QStringList{"DebtCount", "TotalDebt", "InterestMinPmt", "InterestKelvo", "InterestSaved",
-                                    "MonthsMinPmt", "MonthsKelvo", "MonthsSaved", "DebtFreeDateMinPmt", "DebtFreeDateKelvo",
-                                    "YearsMonths", "YrMo", "KelvoMonthsNoPledgeMoney"}));
+        for (const auto& m :
+             QRegularExpression("\"(\\w+)\":").globalMatch(QString::fromUtf8(r.out)))
+            keys << m.captured(1);
+        QCOMPARE(keys, (QStringList{"DebtCount", "TotalDebt", "InterestMinPmt", "InterestKelvo",
+                                    "InterestSaved", "MonthsMinPmt", "MonthsKelvo", "MonthsSaved",
+                                    "DebtFreeDateMinPmt", "DebtFreeDateKelvo", "YearsMonths",
+                                    "YrMo", "KelvoMonthsNoPledgeMoney"}));
         const QJsonObject s = QJsonDocument::fromJson(r.out).object();
         QCOMPARE(s["DebtCount"].toInt(), 6);
         QCOMPARE(s["TotalDebt"].toDouble(), 190742.0);
@@ -130,7 +135,8 @@ private slots:
         QCOMPARE(s["KelvoMonthsNoPledgeMoney"].toInt(), 99);
 
         // A higher payment floor shortens only the minimum-payment plan.
-        const QJsonObject floor35 = Json({"summary", "--plan", "3", "--db", FDb, "--min-payment", "35"}).object();
+        const QJsonObject floor35 =
+            Json({"summary", "--plan", "3", "--db", FDb, "--min-payment", "35"}).object();
         QVERIFY(floor35["MonthsMinPmt"].toInt() < 194);
         QCOMPARE(floor35["MonthsKelvo"].toInt(), 88);
     }
@@ -145,15 +151,19 @@ private slots:
     }
 
     void scheduleRows() {
-        const QList<QByteArray> kelvo = CsvLines({"schedule", "--plan", "3", "--kind", "kelvo", "--db", FDb});
+        const QList<QByteArray> kelvo =
+            CsvLines({"schedule", "--plan", "3", "--kind", "kelvo", "--db", FDb});
         QCOMPARE(kelvo.size(), 1 + 158);
-        QCOMPARE(kelvo[0], QByteArray("RecordNum,PaymentNumber,PaymentDate,Priority,CreditorName,StartBalance,"
-                                      "PaymentAmount,Interest,Principal,NewBalance"));
+        QCOMPARE(
+            kelvo[0],
+            QByteArray("RecordNum,PaymentNumber,PaymentDate,Priority,CreditorName,StartBalance,"
+                       "PaymentAmount,Interest,Principal,NewBalance"));
         QCOMPARE(kelvo[2], QByteArray("2,1,2025-06-01,2,Kohl's,3415,95,59.76,35.24,3379.76"));
         QVERIFY(kelvo.last().startsWith("158,88,2032-09-01,6,My House,"));
 
         const QJsonArray min =
-            Json({"schedule", "--plan", "3", "--kind", "min", "--db", FDb, "--format", "json"}).array();
+            Json({"schedule", "--plan", "3", "--kind", "min", "--db", FDb, "--format", "json"})
+                .array();
         int months = 0;
         for (const auto& row : min) months = std::max(months, row.toObject()["PmtNumber"].toInt());
         QCOMPARE(months, 194);
@@ -165,8 +175,8 @@ private slots:
         QCOMPARE(second["NewBalance"].toDouble(), 400.0);
 
         // A pledge given on the command line is paid from month 1, as the Goalpost search pays it.
-        const QList<QByteArray> pledged =
-            CsvLines({"schedule", "--plan", "3", "--kind", "kelvo", "--db", FDb, "--pledge", "1212"});
+        const QList<QByteArray> pledged = CsvLines(
+            {"schedule", "--plan", "3", "--kind", "kelvo", "--db", FDb, "--pledge", "1212"});
         QVERIFY(pledged.last().split(',').at(1) == "60");
         QVERIFY(pledged[1].startsWith("1,1,2025-06-01,1,Mom & Dad,500,500,"));
     }
@@ -174,7 +184,8 @@ private slots:
     void scheduleFollowsTheStrategyOrder() {
         // Saved priorities that disagree with the plan's Avalanche strategy are renumbered first.
         ChangeFile("UPDATE hist_Debts SET Priority = 6 - Priority WHERE PlanID = 1;");
-        const QList<QByteArray> rows = CsvLines({"schedule", "--plan", "1", "--kind", "kelvo", "--db", FDb});
+        const QList<QByteArray> rows =
+            CsvLines({"schedule", "--plan", "1", "--kind", "kelvo", "--db", FDb});
         QVERIFY2(rows[1].startsWith("1,1,2025-06-05,1,Best Buy,215,"), rows[1]);
         QVERIFY(rows[2].startsWith("2,1,2025-06-05,2,Kohl's,"));
         QVERIFY(rows[5].startsWith("5,1,2025-06-05,5,Discover,"));
@@ -183,11 +194,14 @@ private slots:
     void goalpost() {
         const TRun r = Cli({"goalpost", "--plan", "3", "--months", "60", "--db", FDb});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out.trimmed(), QByteArray("{\"Months\": 60, \"PledgeMoney\": 1212, \"LoopCount\": 25, \"MonthsReached\": 60}"));
-        const QJsonObject one = Json({"goalpost", "--plan", "3", "--months", "1", "--db", FDb}).object();
+        QCOMPARE(r.out.trimmed(), QByteArray("{\"Months\": 60, \"PledgeMoney\": 1212, "
+                                             "\"LoopCount\": 25, \"MonthsReached\": 60}"));
+        const QJsonObject one =
+            Json({"goalpost", "--plan", "3", "--months", "1", "--db", FDb}).object();
         QCOMPARE(one["PledgeMoney"].toDouble(), 189111.0);
         QCOMPARE(one["MonthsReached"].toInt(), 1);
-        const QJsonObject none = Json({"goalpost", "--plan", "3", "--months", "120", "--db", FDb}).object();
+        const QJsonObject none =
+            Json({"goalpost", "--plan", "3", "--months", "120", "--db", FDb}).object();
         QCOMPARE(none["PledgeMoney"].toDouble(), 0.0);
         QCOMPARE(none["MonthsReached"].toInt(), 99);
     }
@@ -199,28 +213,44 @@ private slots:
         const QString db = "@DB@";
         QTest::newRow("no command") << QStringList{} << 2 << "Usage:";
         QTest::newRow("unknown command") << QStringList{"export"} << 2 << "Usage:";
-        QTest::newRow("plan missing") << QStringList{"summary", "--db", db} << 2 << "--plan is required";
-        QTest::newRow("plan not a number") << QStringList{"summary", "--plan", "three", "--db", db} << 2 << "whole number";
-        QTest::newRow("kind missing") << QStringList{"schedule", "--plan", "3", "--db", db} << 2 << "--kind";
-        QTest::newRow("bad kind") << QStringList{"schedule", "--plan", "3", "--kind", "max", "--db", db} << 2 << "--kind";
-        QTest::newRow("bad format") << QStringList{"schedule", "--plan", "3", "--kind", "min", "--format", "xml", "--db", db}
+        QTest::newRow("plan missing")
+            << QStringList{"summary", "--db", db} << 2 << "--plan is required";
+        QTest::newRow("plan not a number")
+            << QStringList{"summary", "--plan", "three", "--db", db} << 2 << "whole number";
+        QTest::newRow("kind missing")
+            << QStringList{"schedule", "--plan", "3", "--db", db} << 2 << "--kind";
+        QTest::newRow("bad kind") << QStringList{"schedule", "--plan", "3", "--kind",
+                                                 "max",      "--db",   db}
+                                  << 2 << "--kind";
+        QTest::newRow("bad format") << QStringList{"schedule", "--plan", "3",    "--kind", "min",
+                                                   "--format", "xml",    "--db", db}
                                     << 2 << "--format";
-        QTest::newRow("option of another command") << QStringList{"plans", "--plan", "3", "--db", db} << 2 << "--plan";
-        QTest::newRow("negative floor") << QStringList{"summary", "--plan", "3", "--min-payment", "-5", "--db", db} << 2
-                                        << "--min-payment";
-        QTest::newRow("negative pledge") << QStringList{"schedule", "--plan", "3", "--kind", "kelvo", "--pledge", "-1",
-                                                        "--db", db}
-                                         << 2 << "--pledge";
-        QTest::newRow("months not a number") << QStringList{"goalpost", "--plan", "3", "--months", "x", "--db", db} << 2
-                                             << "--months";
-        QTest::newRow("no such plan") << QStringList{"summary", "--plan", "99", "--db", db} << 1 << "no such plan: 99";
-        QTest::newRow("goal of 0 months") << QStringList{"goalpost", "--plan", "3", "--months", "0", "--db", db} << 1
-                                          << "out of range";
-        QTest::newRow("goal beyond the limit") << QStringList{"goalpost", "--plan", "3", "--months", "1001", "--db", db}
-                                               << 1 << "out of range";
-        QTest::newRow("no such file") << QStringList{"plans", "--db", "@DIR@/missing.db"} << 1 << "no such file";
-        QTest::newRow("not a database") << QStringList{"plans", "--db", "@DIR@/notes.txt"} << 1 << "not a plan database";
-        QTest::newRow("foreign database") << QStringList{"plans", "--db", "@DIR@/other.db"} << 1 << "not a plan database";
+        QTest::newRow("option of another command")
+            << QStringList{"plans", "--plan", "3", "--db", db} << 2 << "--plan";
+        QTest::newRow("negative floor")
+            << QStringList{"summary", "--plan", "3", "--min-payment", "-5", "--db", db} << 2
+            << "--min-payment";
+        QTest::newRow("negative pledge")
+            << QStringList{"schedule", "--plan", "3",    "--kind", "kelvo",
+                           "--pledge", "-1",     "--db", db}
+            << 2 << "--pledge";
+        QTest::newRow("months not a number")
+            << QStringList{"goalpost", "--plan", "3", "--months", "x", "--db", db} << 2
+            << "--months";
+        QTest::newRow("no such plan")
+            << QStringList{"summary", "--plan", "99", "--db", db} << 1 << "no such plan: 99";
+        QTest::newRow("goal of 0 months")
+            << QStringList{"goalpost", "--plan", "3", "--months", "0", "--db", db} << 1
+            << "out of range";
+        QTest::newRow("goal beyond the limit")
+            << QStringList{"goalpost", "--plan", "3", "--months", "1001", "--db", db} << 1
+            << "out of range";
+        QTest::newRow("no such file")
+            << QStringList{"plans", "--db", "@DIR@/missing.db"} << 1 << "no such file";
+        QTest::newRow("not a database")
+            << QStringList{"plans", "--db", "@DIR@/notes.txt"} << 1 << "not a plan database";
+        QTest::newRow("foreign database")
+            << QStringList{"plans", "--db", "@DIR@/other.db"} << 1 << "not a plan database";
     }
     void errors() {
         QFETCH(QStringList, args);
@@ -259,7 +289,8 @@ private slots:
         const QByteArray before = Hash(FDb);
         const QDateTime modified = QFileInfo(FDb).lastModified();
         for (const QStringList& args :
-             {QStringList{"plans"}, QStringList{"summary", "--plan", "1"}, QStringList{"schedule", "--plan", "2", "--kind", "min"},
+             {QStringList{"plans"}, QStringList{"summary", "--plan", "1"},
+              QStringList{"schedule", "--plan", "2", "--kind", "min"},
               QStringList{"schedule", "--plan", "3", "--kind", "kelvo", "--pledge", "50"},
               QStringList{"goalpost", "--plan", "3", "--months", "24"}})
             QCOMPARE(Cli(args + QStringList{"--db", FDb}).exitCode, 0);
@@ -275,10 +306,13 @@ private slots:
         env.insert("XDG_DATA_HOME", home.filePath("data"));
         const TRun missing = Cli({"plans"}, env);
         QCOMPARE(missing.exitCode, 1);
-        const QRegularExpressionMatch m = QRegularExpression("no such file: (.*)$").match(QString::fromUtf8(missing.err.trimmed()));
+        const QRegularExpressionMatch m = QRegularExpression("no such file: (.*)$")
+                                              .match(QString::fromUtf8(missing.err.trimmed()));
         QVERIFY2(m.hasMatch(), missing.err.constData());
         const QString path = m.captured(1);
-        QVERIFY2(path.startsWith(home.filePath("data") + "/Kelvotech/") && path.endsWith("/KelvoStd.db"), qPrintable(path));
+        QVERIFY2(
+            path.startsWith(home.filePath("data") + "/Kelvotech/") && path.endsWith("/KelvoStd.db"),
+            qPrintable(path));
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         QCOMPARE(Cli({"new-db", path}, env).exitCode, 0);
         QCOMPARE(Cli({"plans"}, env).exitCode, 0);

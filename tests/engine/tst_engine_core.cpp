@@ -70,7 +70,8 @@ void CheckKelvoRows(const TPaymentPlan& plan) {
     int expectedRecord = 0;
     for (const auto& r : plan.KTPayments) {
         QCOMPARE(r.RecordNum, ++expectedRecord);
-        QVERIFY2(r.NewBalance >= 0, qPrintable(QString("negative balance in row %1").arg(r.RecordNum)));
+        QVERIFY2(r.NewBalance >= 0,
+                 qPrintable(QString("negative balance in row %1").arg(r.RecordNum)));
         QVERIFY(r.PaymentAmount > 0);
         QVERIFY(r.PaymentNumber >= 1 && r.PaymentNumber <= kMaxKelvoMonths);
     }
@@ -105,7 +106,8 @@ private slots:
         QFETCH(qint64, cents);
         const double r = RoundCents(x);
         QCOMPARE(Cents(r), cents);
-        QCOMPARE(r, std::trunc(double(cents)) * (1.0 / (10.0 * 10.0)));  // the exact double of the rule
+        QCOMPARE(
+            r, std::trunc(double(cents)) * (1.0 / (10.0 * 10.0)));  // the exact double of the rule
     }
 
     void paymentDates_data() {
@@ -113,15 +115,18 @@ private slots:
         QTest::addColumn<QList<QDate>>("dates");
         QTest::newRow("31st drops and stays")
             << QDate(2025, 1, 31)
-            << QList<QDate>{QDate(2025, 1, 31), QDate(2025, 2, 28), QDate(2025, 3, 28), QDate(2025, 4, 28)};
+            << QList<QDate>{QDate(2025, 1, 31), QDate(2025, 2, 28), QDate(2025, 3, 28),
+                            QDate(2025, 4, 28)};
         QTest::newRow("leap February")
-            << QDate(2024, 1, 31) << QList<QDate>{QDate(2024, 1, 31), QDate(2024, 2, 29), QDate(2024, 3, 29)};
+            << QDate(2024, 1, 31)
+            << QList<QDate>{QDate(2024, 1, 31), QDate(2024, 2, 29), QDate(2024, 3, 29)};
         QTest::newRow("30th survives until February")
             << QDate(2025, 11, 30)
-            << QList<QDate>{QDate(2025, 11, 30), QDate(2025, 12, 30), QDate(2026, 1, 30), QDate(2026, 2, 28),
-                            QDate(2026, 3, 28)};
+            << QList<QDate>{QDate(2025, 11, 30), QDate(2025, 12, 30), QDate(2026, 1, 30),
+                            QDate(2026, 2, 28), QDate(2026, 3, 28)};
         QTest::newRow("first of the month over a year end")
-            << QDate(2025, 12, 1) << QList<QDate>{QDate(2025, 12, 1), QDate(2026, 1, 1), QDate(2026, 2, 1)};
+            << QDate(2025, 12, 1)
+            << QList<QDate>{QDate(2025, 12, 1), QDate(2026, 1, 1), QDate(2026, 2, 1)};
     }
     void paymentDates() {
         QFETCH(QDate, start);
@@ -148,11 +153,14 @@ private slots:
     }
 
     void planTotalsAndOneOffs() {
-        TPaymentPlan plan = Plan({Debt(1, "Loan", "A", 0, 500, 50), Debt(2, "Credit Card", "B", 21, 3415, 95),
-                                  Debt(3, "Credit Card", "C", 19.8, 1705.25, 49.1)},
-                                 QDate(2025, 6, 1), 0, "Immediate",
-                                 {{QDate(2025, 2, 1), 7}, {QDate(2026, 3, 1), 100}, {QDate(2026, 3, 30), 20.5},
-                                  {QDate(2027, 3, 15), 1000}});
+        TPaymentPlan plan =
+            Plan({Debt(1, "Loan", "A", 0, 500, 50), Debt(2, "Credit Card", "B", 21, 3415, 95),
+                  Debt(3, "Credit Card", "C", 19.8, 1705.25, 49.1)},
+                 QDate(2025, 6, 1), 0, "Immediate",
+                 {{QDate(2025, 2, 1), 7},
+                  {QDate(2026, 3, 1), 100},
+                  {QDate(2026, 3, 30), 20.5},
+                  {QDate(2027, 3, 15), 1000}});
         double balance = -1, payment = -1;
         GetPlanTotals(plan, balance, payment);
         QCOMPARE(Cents(balance), qint64(562025));
@@ -164,8 +172,9 @@ private slots:
         QCOMPARE(GetOneOffsForMonth(plan, QDate(2025, 3, 1)), 0.0);
 
         // A one-off dated before the start is never paid; one in the start month is.
-        TPaymentPlan early = RunKelvo(Plan({Debt(1, "Loan", "L", 0, 1000, 100)}, QDate(2025, 6, 1), 0, "Immediate",
-                                           {{QDate(2025, 5, 31), 900}, {QDate(2025, 6, 20), 300}}));
+        TPaymentPlan early =
+            RunKelvo(Plan({Debt(1, "Loan", "L", 0, 1000, 100)}, QDate(2025, 6, 1), 0, "Immediate",
+                          {{QDate(2025, 5, 31), 900}, {QDate(2025, 6, 20), 300}}));
         QCOMPARE(early.KTPayments[0].PaymentAmount, 400.0);
         QCOMPARE(early.NumMonths, 7);  // 600 left after month 1, at 100 a month
     }
@@ -190,7 +199,8 @@ private slots:
     // ---- minimum-payment schedule ----
 
     void minimumLoanAtZero() {
-        const TMinPmtArray rows = ComputeMinimumPayments(Plan({Debt(1, "Loan", "Mom & Dad", 0, 500, 50)}), 25);
+        const TMinPmtArray rows =
+            ComputeMinimumPayments(Plan({Debt(1, "Loan", "Mom & Dad", 0, 500, 50)}), 25);
         QCOMPARE(rows.Count(), 10);
         for (int i = 0; i < 10; ++i) {
             QCOMPARE(rows[i].PmtNumber, i + 1);
@@ -205,7 +215,8 @@ private slots:
     }
 
     void minimumCreditCard() {
-        const TMinPmtArray rows = ComputeMinimumPayments(Plan({Debt(1, "Credit Card", "Kohl's", 21, 3415, 95)}), 25);
+        const TMinPmtArray rows =
+            ComputeMinimumPayments(Plan({Debt(1, "Credit Card", "Kohl's", 21, 3415, 95)}), 25);
         QCOMPARE(Cents(rows[0].Interest), qint64(5976));
         QCOMPARE(rows[0].Payment, 95.0);
         QCOMPARE(Cents(rows[0].Principal), qint64(3524));
@@ -231,12 +242,14 @@ private slots:
 
     void minimumLoanFloorAndLast() {
         // A loan paying less than the floor pays the floor from its second payment on.
-        const TMinPmtArray small = ComputeMinimumPayments(Plan({Debt(1, "Loan", "L", 0, 100, 10)}), 25);
+        const TMinPmtArray small =
+            ComputeMinimumPayments(Plan({Debt(1, "Loan", "L", 0, 100, 10)}), 25);
         QList<double> pays;
         for (const auto& r : small) pays << r.Payment;
         QCOMPARE(pays, (QList<double>{10, 25, 25, 25, 15}));
 
-        const TMinPmtArray house = ComputeMinimumPayments(Plan({Debt(1, "Loan", "My House", 2.4, 179000, 1800)}), 25);
+        const TMinPmtArray house =
+            ComputeMinimumPayments(Plan({Debt(1, "Loan", "My House", 2.4, 179000, 1800)}), 25);
         QCOMPARE(house[0].Interest, 358.0);
         const auto& last = house.Last();
         QCOMPARE(Cents(last.Balance), qint64(177606));
@@ -247,12 +260,14 @@ private slots:
 
     void minimumSpecialDebts() {
         // Paid in full by the first payment: one row.
-        const TMinPmtArray one = ComputeMinimumPayments(Plan({Debt(1, "Credit Card", "C", 12, 40, 100)}), 25);
+        const TMinPmtArray one =
+            ComputeMinimumPayments(Plan({Debt(1, "Credit Card", "C", 12, 40, 100)}), 25);
         QCOMPARE(one.Count(), 1);
         QCOMPARE(Cents(one[0].Payment), qint64(4040));
         QCOMPARE(one[0].NewBalance, 0.0);
         // A payment below the interest never pays off: 500 rows of a growing balance.
-        const TMinPmtArray growing = ComputeMinimumPayments(Plan({Debt(1, "Loan", "L", 24, 10000, 100)}), 25);
+        const TMinPmtArray growing =
+            ComputeMinimumPayments(Plan({Debt(1, "Loan", "L", 24, 10000, 100)}), 25);
         QCOMPARE(growing.Count(), 500);
         QCOMPARE(growing.Last().PmtNumber, 500);
         QVERIFY(growing.Last().NewBalance > growing[0].Balance);
@@ -263,9 +278,9 @@ private slots:
     void minimumBufferGrowthIsLogged() {
         // Two debts of 500 rows each: created with room for 500, grown before rows 451 and 899.
         TRecordingObserver log;
-        const TMinPmtArray rows =
-            ComputeMinimumPayments(Plan({Debt(1, "Loan", "A", 24, 10000, 100), Debt(2, "Loan", "B", 24, 10000, 100)}), 25,
-                                   &log);
+        const TMinPmtArray rows = ComputeMinimumPayments(
+            Plan({Debt(1, "Loan", "A", 24, 10000, 100), Debt(2, "Loan", "B", 24, 10000, 100)}), 25,
+            &log);
         QCOMPARE(rows.Count(), 1000);
         QCOMPARE(rows.Room(), 1000);
         QStringList high;
@@ -373,7 +388,8 @@ private slots:
 
     void kelvoEdgeCases() {
         // Nothing owed: no month runs.
-        for (const TPaymentPlan& p : {Plan({}), Plan({Debt(1, "Loan", "A", 5, 0, 50), Debt(2, "Loan", "B", 0, 0, 10)})}) {
+        for (const TPaymentPlan& p :
+             {Plan({}), Plan({Debt(1, "Loan", "A", 5, 0, 50), Debt(2, "Loan", "B", 0, 0, 10)})}) {
             const TPaymentPlan r = RunKelvo(p, 100, true);
             QCOMPARE(r.NumMonths, 0);
             QCOMPARE(r.KTPayments.Count(), 0);
@@ -402,16 +418,18 @@ private slots:
     }
 
     void kelvoInterestIsRoundedAsWritten() {
-        // 1126 at 21 %: (1126 x 21) / 1200 = 19.705 gives 19.70 here; 1126 x (21 / 1200) gives 19.71.
+        // 1126 at 21 %: (1126 x 21) / 1200 = 19.705 gives 19.70 here; 1126 x (21 / 1200)
+        // gives 19.71.
         const TPaymentPlan plan = Plan({Debt(1, "Credit Card", "C", 21, 1126, 100)});
         const TPaymentPlan kelvo = RunKelvo(plan);
         QCOMPARE(Cents(kelvo.KTPayments[0].Interest), qint64(1970));
         QCOMPARE(Cents(kelvo.KTPayments[0].NewBalance), qint64(104570));
         const TMinPmtArray min = ComputeMinimumPayments(plan, 25);
         QCOMPARE(Cents(min[0].Interest), qint64(1971));
-        // A debt paid off in the first month hands what it did not need, 2000 - 1145.70, to the next.
-        const TPaymentPlan two = RunKelvo(
-            Plan({Debt(1, "Credit Card", "C", 21, 1126, 2000), Debt(2, "Loan", "L", 0, 5000, 100)}));
+        // A debt paid off in the first month hands what it did not need, 2000 - 1145.70, to the
+        // next.
+        const TPaymentPlan two = RunKelvo(Plan(
+            {Debt(1, "Credit Card", "C", 21, 1126, 2000), Debt(2, "Loan", "L", 0, 5000, 100)}));
         QCOMPARE(Cents(two.KTPayments[0].PaymentAmount), qint64(114570));
         QCOMPARE(Cents(two.KTPayments[1].PaymentAmount), qint64(95430));
     }
@@ -419,13 +437,15 @@ private slots:
     void kelvoPoolRollsInPayoffOrder() {
         // The first debt is paid off in pass 1; its surplus and the pledge reach the second, what
         // the second does not need flows to the third.
-        const TPaymentPlan plan = RunKelvo(Plan({Debt(1, "Loan", "A", 0, 30, 100), Debt(2, "Loan", "B", 0, 100, 10),
-                                                 Debt(3, "Loan", "C", 0, 1000, 10)},
-                                                QDate(2025, 6, 1), 50));
+        const TPaymentPlan plan =
+            RunKelvo(Plan({Debt(1, "Loan", "A", 0, 30, 100), Debt(2, "Loan", "B", 0, 100, 10),
+                           Debt(3, "Loan", "C", 0, 1000, 10)},
+                          QDate(2025, 6, 1), 50));
         const auto m1 = Month(plan.KTPayments, 1);
         QCOMPARE(RowOf(m1, "A")->PaymentAmount, 30.0);
-        QCOMPARE(RowOf(m1, "B")->PaymentAmount, 100.0);  // 10 + 70 + 50 would be 130: capped at what it owes
-        QCOMPARE(RowOf(m1, "C")->PaymentAmount, 40.0);   // 10 + the 30 left over
+        QCOMPARE(RowOf(m1, "B")->PaymentAmount,
+                 100.0);  // 10 + 70 + 50 would be 130: capped at what it owes
+        QCOMPARE(RowOf(m1, "C")->PaymentAmount, 40.0);  // 10 + the 30 left over
         const auto m2 = Month(plan.KTPayments, 2);
         QCOMPARE(int(m2.size()), 1);
         QCOMPARE(RowOf(m2, "C")->PaymentAmount, 170.0);  // 10 + 100 + 10 + 50
@@ -433,8 +453,9 @@ private slots:
 
         // Pass 1 rounds the pool at every step: with payments of tenths of a cent (the database
         // keeps four decimals) 50.125 + 50.125 becomes 50.13 + 50.125 = 100.26, not 100.25.
-        const TPaymentPlan fine = RunKelvo(Plan({Debt(1, "Loan", "A", 0, 50, 100.125), Debt(2, "Loan", "B", 0, 50, 100.125),
-                                                 Debt(3, "Loan", "C", 0, 1000, 10)}));
+        const TPaymentPlan fine = RunKelvo(
+            Plan({Debt(1, "Loan", "A", 0, 50, 100.125), Debt(2, "Loan", "B", 0, 50, 100.125),
+                  Debt(3, "Loan", "C", 0, 1000, 10)}));
         QCOMPARE(Cents(RowOf(Month(fine.KTPayments, 1), "C")->PaymentAmount), qint64(11026));
     }
 
@@ -454,9 +475,11 @@ private slots:
         QCOMPARE(f.Strategy, QString("Custom"));
         QCOMPARE(log.Lines.size(), 158 * 11);
         const QStringList first = log.Lines.mid(11, 11);  // month 1, "Kohl's"
-        QCOMPARE(first, (QStringList{"RecordNum: 2", "PaymentNumber: 1", "PaymentDate: " + EngineDateText(QDate(2025, 6, 1)),
-                                     "Priority: 2", "CreditorName: Kohl's", "StartBalance: 3415", "PaymentAmount: 95",
-                                     "Interest: 59.76", "Principal: 35.24", "NewBalance: 3379.76", " "}));
+        QCOMPARE(first,
+                 (QStringList{"RecordNum: 2", "PaymentNumber: 1",
+                              "PaymentDate: " + EngineDateText(QDate(2025, 6, 1)), "Priority: 2",
+                              "CreditorName: Kohl's", "StartBalance: 3415", "PaymentAmount: 95",
+                              "Interest: 59.76", "Principal: 35.24", "NewBalance: 3379.76", " "}));
         // The searches' trial runs log nothing.
         log.Lines.clear();
         InitializeWorkArrays(plan);
@@ -470,18 +493,30 @@ private slots:
         QTest::addColumn<int>("months");
         QTest::addColumn<QString>("yrMo");
         QTest::addColumn<QString>("yearsMonths");
-        QTest::newRow("1") << 1 << "1 Mo" << "1 Month";
-        QTest::newRow("5") << 5 << "5 Mo" << "5 Months";
-        QTest::newRow("12") << 12 << "1 Yr" << "1 Year";
-        QTest::newRow("13") << 13 << "1 Yr 1 Mo" << "1 Year 1 Month";
-        QTest::newRow("14") << 14 << "1 Yr 2 Mo" << "1 Year 2 Months";
-        QTest::newRow("24") << 24 << "2 Yr" << "2 Years";
-        QTest::newRow("25") << 25 << "2 Yr 1 Mo" << "2 Years 1 Month";
-        QTest::newRow("26") << 26 << "2 Yr 2 Mo" << "2 Years 2 Months";
-        QTest::newRow("106") << 106 << "8 Yr 10 Mo" << "8 Years 10 Months";
-        QTest::newRow("0") << 0 << "" << "";
-        QTest::newRow("-5") << -5 << "" << "";
-        QTest::newRow("-13") << -13 << "" << "";
+        QTest::newRow("1") << 1 << "1 Mo"
+                           << "1 Month";
+        QTest::newRow("5") << 5 << "5 Mo"
+                           << "5 Months";
+        QTest::newRow("12") << 12 << "1 Yr"
+                            << "1 Year";
+        QTest::newRow("13") << 13 << "1 Yr 1 Mo"
+                            << "1 Year 1 Month";
+        QTest::newRow("14") << 14 << "1 Yr 2 Mo"
+                            << "1 Year 2 Months";
+        QTest::newRow("24") << 24 << "2 Yr"
+                            << "2 Years";
+        QTest::newRow("25") << 25 << "2 Yr 1 Mo"
+                            << "2 Years 1 Month";
+        QTest::newRow("26") << 26 << "2 Yr 2 Mo"
+                            << "2 Years 2 Months";
+        QTest::newRow("106") << 106 << "8 Yr 10 Mo"
+                             << "8 Years 10 Months";
+        QTest::newRow("0") << 0 << ""
+                           << "";
+        QTest::newRow("-5") << -5 << ""
+                            << "";
+        QTest::newRow("-13") << -13 << ""
+                             << "";
     }
     void monthTexts() {
         QFETCH(int, months);
@@ -498,8 +533,10 @@ private slots:
         QTest::addColumn<qint64>("plus1Percent");
         QTest::newRow("interest-free") << 0.0 << 500.0 << qint64(500) << qint64(500);
         QTest::newRow("house") << 2.4 << 179000.0 << qint64(36300) << qint64(214800);
-        QTest::newRow("card") << 21.0 << 3415.0 << qint64(6476) << qint64(9391);  // 59.7625 + 5, + 34.15
-        QTest::newRow("interest not rounded first") << 12.9 << 2341.0 << qint64(3017) << qint64(4858);
+        QTest::newRow("card") << 21.0 << 3415.0 << qint64(6476)
+                              << qint64(9391);  // 59.7625 + 5, + 34.15
+        QTest::newRow("interest not rounded first")
+            << 12.9 << 2341.0 << qint64(3017) << qint64(4858);
     }
     void minimumPaymentFormulas() {
         QFETCH(double, apr);
@@ -539,7 +576,8 @@ private slots:
         if (loopCount >= 0)
             QCOMPARE(r.LoopCount, loopCount);
         else
-            QVERIFY2(r.LoopCount >= 20 && r.LoopCount <= 26, qPrintable(QString::number(r.LoopCount)));
+            QVERIFY2(r.LoopCount >= 20 && r.LoopCount <= 26,
+                     qPrintable(QString::number(r.LoopCount)));
         QCOMPARE(r.OneMonthPayoff, goal == 1);
         // The final schedule is left in the plan for the table writer.
         QCOMPARE(plan.NumMonths, months);
@@ -593,9 +631,10 @@ private slots:
     }
 
     void goalpostOneMonthSeesFirstMonthOneOffs() {
-        // The formula ignores a one-off in the first month; the answer still is the smallest pledge.
-        TPaymentPlan plan = Plan({Debt(1, "Loan", "L", 0, 1000, 100)}, QDate(2025, 6, 1), 0, "Immediate",
-                                 {{QDate(2025, 6, 15), 400}});
+        // The formula ignores a one-off in the first month; the answer still is the smallest
+        // pledge.
+        TPaymentPlan plan = Plan({Debt(1, "Loan", "L", 0, 1000, 100)}, QDate(2025, 6, 1), 0,
+                                 "Immediate", {{QDate(2025, 6, 15), 400}});
         const TGoalpostResult r = GoalpostSearch(plan, 1);
         QCOMPARE(r.PledgeMoney, 500.0);
         QCOMPARE(r.MonthsReached, 1);
@@ -623,7 +662,8 @@ private slots:
             // The month count never rises as the pledge grows.
             const int M = TrialMonths(plan, 0);
             int previous = M;
-            for (double p : {1.0, 2.0, 5.0, 10.0, 25.0, 50.0, 100.0, 250.0, 1000.0, 5000.0, 50000.0}) {
+            for (double p :
+                 {1.0, 2.0, 5.0, 10.0, 25.0, 50.0, 100.0, 250.0, 1000.0, 5000.0, 50000.0}) {
                 const int months = TrialMonths(plan, p);
                 QVERIFY2(months <= previous, where + " pledge " + QByteArray::number(p));
                 previous = months;
@@ -646,7 +686,8 @@ private slots:
                 QCOMPARE(search.NumMonths, reached);
                 if (r.PledgeMoney > 0) {
                     const int below = TrialMonths(plan, r.PledgeMoney - 1);
-                    QVERIFY2(below > within, what + " pledge - 1 reaches " + QByteArray::number(below));
+                    QVERIFY2(below > within,
+                             what + " pledge - 1 reaches " + QByteArray::number(below));
                     if (below > within + 1) ++jumps;
                 } else {
                     QVERIFY2(M <= within, what);

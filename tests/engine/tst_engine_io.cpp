@@ -67,7 +67,8 @@ private slots:
         QCOMPARE(plan.NumDebts, 6);
         QStringList names;
         for (const TDebts& d : plan.arrDebts) names << d.CreditorName;
-        QCOMPARE(names, (QStringList{"Mom & Dad", "Kohl's", "MasterCard", "Discover", "Visa", "My House"}));
+        QCOMPARE(names, (QStringList{"Mom & Dad", "Kohl's", "MasterCard", "Discover", "Visa",
+                                     "My House"}));
         const TDebts& kohls = plan.arrDebts[1];
         QCOMPARE(kohls.Priority, 2);
         QCOMPARE(kohls.DebtType, QString("Credit Card"));
@@ -75,7 +76,8 @@ private slots:
         QCOMPARE(kohls.Balance, 3415.0);
         QCOMPARE(kohls.Payment, 95.0);
         QCOMPARE(kohls.OMI, 59.76);
-        QCOMPARE(Cents(GetPledgeForOneMonthPayoff(plan)), qint64(18911046));  // 190742 + 527.46 - 2159
+        QCOMPARE(Cents(GetPledgeForOneMonthPayoff(plan)),
+                 qint64(18911046));  // 190742 + 527.46 - 2159
 
         // The other two fixed orders read the same debts in their strategy's order.
         TPaymentPlan avalanche;
@@ -89,9 +91,12 @@ private slots:
 
     void loadOrdersByPriorityOnly() {
         // A custom order 3, 1, 2 loads as 1, 2, 3; a priority of 2.5 reads as 2 but sorts before 3.
-        Exec(Con(), "DELETE FROM Debts; INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) VALUES "
-                    "(3, 'Loan', 'C', 0, 300, 30), (1, 'Loan', 'A', 0, 100, 10), (2.5, 'Loan', 'B', 0, 200, 20), "
-                    "(2, 'Loan', 'Z', 0, 50, 5);");
+        Exec(Con(),
+             "DELETE FROM Debts; INSERT INTO Debts (Priority, DebtType, CreditorName, APR, "
+             "Balance, Payment) VALUES "
+             "(3, 'Loan', 'C', 0, 300, 30), (1, 'Loan', 'A', 0, 100, 10), (2.5, 'Loan', 'B', 0, "
+             "200, 20), "
+             "(2, 'Loan', 'Z', 0, 50, 5);");
         TPaymentPlan plan;
         PreparePaymentPlan(Con(), plan);
         QStringList names;
@@ -137,15 +142,21 @@ private slots:
             ops.MinimumPayments(25);
             ops.KelvoPayments();
             QCOMPARE(Value(Con(), "SELECT COUNT(*) FROM tblKTPaymentsFromArray").toInt(), 158);
-            QCOMPARE(Value(Con(), "SELECT MIN(RecordNum) || '-' || MAX(RecordNum) FROM tblKTPaymentsFromArray").toString(),
-                     QString("1-158"));
-            QCOMPARE(Value(Con(), "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray").toInt(), 88);
-            QCOMPARE(Value(Con(), "SELECT group_concat(DISTINCT Debt) FROM tblMinPaymentsFromArray").toString(),
+            QCOMPARE(
+                Value(Con(),
+                      "SELECT MIN(RecordNum) || '-' || MAX(RecordNum) FROM tblKTPaymentsFromArray")
+                    .toString(),
+                QString("1-158"));
+            QCOMPARE(Value(Con(), "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray").toInt(),
+                     88);
+            QCOMPARE(Value(Con(), "SELECT group_concat(DISTINCT Debt) FROM tblMinPaymentsFromArray")
+                         .toString(),
                      QString("1,2,3,4,5,6"));
         }
         // Dates are stored as ISO text, amounts as numbers, the first row field for field.
         TSqlQuery q(Con());
-        q.SetSQL("SELECT typeof(PaymentDate) AS t, * FROM tblKTPaymentsFromArray WHERE RecordNum = 2");
+        q.SetSQL(
+            "SELECT typeof(PaymentDate) AS t, * FROM tblKTPaymentsFromArray WHERE RecordNum = 2");
         q.Open();
         QCOMPARE(q.FieldAsString("t"), QString("text"));
         QCOMPARE(q.FieldAsString("PaymentDate"), QString("2025-06-01"));
@@ -167,10 +178,13 @@ private slots:
         ops.KelvoPayments();
         const int minRows = Value(Con(), "SELECT COUNT(*) FROM tblMinPaymentsFromArray").toInt();
         // The insert fails part-way: neither the delete nor the rows written before stay.
-        Exec(Con(), "CREATE TEMP TRIGGER failKT BEFORE INSERT ON tblKTPaymentsFromArray WHEN NEW.RecordNum = 20 "
-                    "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END;"
-                    "CREATE TEMP TRIGGER failMin BEFORE INSERT ON tblMinPaymentsFromArray WHEN NEW.PmtNumber = 20 "
-                    "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END;");
+        Exec(Con(),
+             "CREATE TEMP TRIGGER failKT BEFORE INSERT ON tblKTPaymentsFromArray WHEN "
+             "NEW.RecordNum = 20 "
+             "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END;"
+             "CREATE TEMP TRIGGER failMin BEFORE INSERT ON tblMinPaymentsFromArray WHEN "
+             "NEW.PmtNumber = 20 "
+             "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END;");
         Exec(Con(), "UPDATE Plan SET PledgeMoney = 0;");
         QVERIFY_THROWS_EXCEPTION(ESqlError, ops.KelvoPayments());
         QVERIFY_THROWS_EXCEPTION(ESqlError, ops.MinimumPayments(35));
@@ -205,9 +219,10 @@ private slots:
     void summaryWhenTheMinimumPlanIsFaster() {
         // A loan paying less than the floor: the minimum plan pays the floor, the Kelvo plan only
         // the loan's own payment.
-        Exec(Con(), "DELETE FROM OneOffPayments; DELETE FROM Debts; UPDATE Plan SET PledgeMoney = 0;"
-                    "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) VALUES "
-                    "(1, 'Loan', 'Small', 0, 1000, 10);");
+        Exec(Con(),
+             "DELETE FROM OneOffPayments; DELETE FROM Debts; UPDATE Plan SET PledgeMoney = 0;"
+             "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) VALUES "
+             "(1, 'Loan', 'Small', 0, 1000, 10);");
         TEngineOps ops(Con());
         ops.MinimumPayments(25);
         ops.KelvoPayments();
@@ -266,15 +281,18 @@ private slots:
         ops.MinimumPayments(25);
         QCOMPARE(log.Lines.first(), QString("High = 499"));
         QVERIFY(log.Lines.at(1).startsWith("PmtDate = "));
-        QVERIFY(log.Lines.at(log.Lines.size() - 2).contains(QRegularExpression("^Calculations took \\d+ miliseconds$")));
-        QVERIFY(log.Lines.last().contains(QRegularExpression("^SQL INSERT using ArrayDML \\d+ miliseconds$")));
+        QVERIFY(log.Lines.at(log.Lines.size() - 2)
+                    .contains(QRegularExpression("^Calculations took \\d+ miliseconds$")));
+        QVERIFY(log.Lines.last().contains(
+            QRegularExpression("^SQL INSERT using ArrayDML \\d+ miliseconds$")));
 
         log.Lines.clear();
         ops.KelvoPayments();
         QCOMPARE(log.Lines.size(), 1 + 158 * 11 + 3);
         QCOMPARE(log.Lines.first(), QString("Initialize PmtPlan.NumMonths: 0"));
         QCOMPARE(log.Lines.at(1), QString("RecordNum: 1"));
-        QVERIFY(log.Lines.at(log.Lines.size() - 3).contains(QRegularExpression("^Calculations took \\d+ ms$")));
+        QVERIFY(log.Lines.at(log.Lines.size() - 3)
+                    .contains(QRegularExpression("^Calculations took \\d+ ms$")));
         QCOMPARE(log.Lines.at(log.Lines.size() - 2), QString("After PmtPlan.NumMonths: 88"));
         QVERIFY(log.Lines.last().contains(QRegularExpression("^Database writes took \\d+ ms$")));
         QCOMPARE(log.Fields.last().TotalBalance, 190742.0);
@@ -289,7 +307,8 @@ private slots:
         const TGoalpostResult r = ops.Goalpost(60);
         QCOMPARE(r.PledgeMoney, 1212.0);
         const QStringList tail = log.Lines.mid(log.Lines.size() - 4);
-        QCOMPARE(tail.mid(0, 3), (QStringList{"LoopCount: 25", "Pledge Money: 1212", "Number of Months: 60"}));
+        QCOMPARE(tail.mid(0, 3),
+                 (QStringList{"LoopCount: 25", "Pledge Money: 1212", "Number of Months: 60"}));
         QVERIFY(tail.last().startsWith("sw.ElapsedMilliseconds = "));
         QCOMPARE(Value(Con(), "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray").toInt(), 60);
 
@@ -323,7 +342,8 @@ private slots:
         const QString hyphens(49, '-');
         QCOMPARE(log.Lines.mid(0, 3), (QStringList{hyphens, "Initialize Controls", hyphens}));
         QCOMPARE(log.Lines.size(), 3 + 158 * 11 + 3);
-        QCOMPARE(log.Lines.at(log.Lines.size() - 2), QString("Number Months with 232 Pledge Money = 88"));
+        QCOMPARE(log.Lines.at(log.Lines.size() - 2),
+                 QString("Number Months with 232 Pledge Money = 88"));
         QCOMPARE(log.Lines.last(), hyphens);
         QCOMPARE(log.Fields.size(), 1);
         // The rows are logged, not stored.

@@ -20,7 +20,9 @@ QVariant Value(TSqlConnection& con, const QString& sql) {
     return q.Eof() ? QVariant() : q.FieldValue(0);
 }
 
-QStringList MemoLines(const TfPaymentRec& form) { return form.Memo1->toPlainText().split('\n'); }
+QStringList MemoLines(const TfPaymentRec& form) {
+    return form.Memo1->toPlainText().split('\n');
+}
 
 }  // namespace
 
@@ -94,7 +96,8 @@ private slots:
         Click(FForm->btnKelvoPayments);
         QCOMPARE(Value(Con(), "SELECT COUNT(*) FROM tblKTPaymentsFromArray").toInt(), 158);
         lines = MemoLines(*FForm);
-        QCOMPARE(lines.size(), minLines + 1 + 158 * 11 + 3);  // the Kelvo lines follow, nothing cleared
+        QCOMPARE(lines.size(),
+                 minLines + 1 + 158 * 11 + 3);  // the Kelvo lines follow, nothing cleared
         QCOMPARE(lines.at(minLines), QString("Initialize PmtPlan.NumMonths: 0"));
         QVERIFY(!FForm->btnKelvoPayments->hasFocus());
         QCOMPARE(FForm->Edit1->text(), QString("6"));
@@ -121,7 +124,8 @@ private slots:
         QCOMPARE(TAppinfo::GoalpostPledgeMoney, 1212.0);
         QCOMPARE(Value(Con(), "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray").toInt(), 60);
         QStringList lines = MemoLines(*FForm);
-        QCOMPARE(lines.mid(lines.size() - 4, 3), (QStringList{"LoopCount: 25", "Pledge Money: 1212", "Number of Months: 60"}));
+        QCOMPARE(lines.mid(lines.size() - 4, 3),
+                 (QStringList{"LoopCount: 25", "Pledge Money: 1212", "Number of Months: 60"}));
 
         Click(FForm->btnNoPledgeMoney);
         lines = MemoLines(*FForm);
@@ -145,7 +149,8 @@ private slots:
         FForm->InitializeControls();
         QCOMPARE(MemoLines(*FForm), (QStringList{hyphens, "Initialize Controls", hyphens}));
         QCOMPARE(FMessages.size(), 1);
-        QCOMPARE(FMessages.front().first, QString("There are no debts included in the current payment plan."));
+        QCOMPARE(FMessages.front().first,
+                 QString("There are no debts included in the current payment plan."));
         QCOMPARE(FMessages.front().second, 2);
     }
 
