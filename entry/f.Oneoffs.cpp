@@ -8,7 +8,6 @@
 #include "u.Messages.h"
 #include "u.Sql.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTableWidget>
@@ -49,14 +48,9 @@ void TfOneoffs::CreateControls() {
     lblTitle->setFont(titleFont);
     lyt->addWidget(lblTitle);
 
-    dtOneOffDate = new QDateEdit(this);
+    dtOneOffDate = new TDateField(this);
     dtOneOffDate->setObjectName(QStringLiteral("dtOneOffDate"));
     dtOneOffDate->setAccessibleName(QStringLiteral("One-off payment date"));
-    dtOneOffDate->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    dtOneOffDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    dtOneOffDate->setCalendarPopup(true);
-    dtOneOffDate->setMinimumDate(QDate(1900, 1, 1));
-    dtOneOffDate->setMaximumDate(QDate(9999, 12, 31));
     dtOneOffDate->setAlignment(Qt::AlignCenter);
 
     nbOneOffAmount = new TNumberBox(0, 1000000, 0, this);

@@ -9,7 +9,6 @@
 
 #include <memory>
 
-class QDateEdit;
 class QLabel;
 class QTableWidget;
 class QToolButton;
@@ -31,7 +30,7 @@ public:
     enum { colDelete, colRowID, colStartDate, colAmount, colEdit };
 
     QLabel* lblTitle = nullptr;
-    QDateEdit* dtOneOffDate = nullptr;
+    TDateField* dtOneOffDate = nullptr;
     TNumberBox* nbOneOffAmount = nullptr;
     QToolButton* btnAddUpdate = nullptr;
     QToolButton* btnCancel = nullptr;

@@ -95,7 +95,8 @@ void TMonthEdit::keyPressEvent(QKeyEvent* event) {
             break;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-            QDateEdit::keyPressEvent(event);
+            focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+            event->accept();
             return;
         default:
             break;
@@ -110,6 +111,8 @@ void TMonthEdit::mousePressEvent(QMouseEvent* event) {
     }
     event->accept();
 }
+
+bool TMonthEdit::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
 
 void TMonthEdit::wheelEvent(QWheelEvent* event) { event->ignore(); }
 

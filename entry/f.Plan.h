@@ -31,6 +31,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab leaves the field instead of stepping from the month to the year.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void WatchPicker();

@@ -409,3 +409,53 @@ void TNumberBox::focusInEvent(QFocusEvent* event) {
     QDoubleSpinBox::focusInEvent(event);
     QMetaObject::invokeMethod(this, [this] { selectAll(); }, Qt::QueuedConnection);
 }
+
+// ---------------------------------------------------------------------------------------------
+
+TDateField::TDateField(QWidget* parent) : QDateEdit(parent) {
+    setLocale(NumberLocale());
+    setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    setCalendarPopup(true);
+    setMinimumDate(QDate(1900, 1, 1));
+    setMaximumDate(QDate(9999, 12, 31));
+}
+
+void TDateField::keyPressEvent(QKeyEvent* event) {
+    const QString t = event->text();
+    const bool digit = t.size() == 1 && t[0].isDigit();
+    const bool separator = t.size() == 1 && (t[0] == '/' || t[0] == '-' || t[0] == '.');
+    if (separator && FJustAdvanced) {
+        // The section before was already left by its last digit: this separator is that step.
+        FJustAdvanced = false;
+        FTyped += t;
+        event->accept();
+        return;
+    }
+    const int before = currentSectionIndex();
+    QDateEdit::keyPressEvent(event);
+    FJustAdvanced = digit && currentSectionIndex() > before;
+    if (digit || separator) {
+        FTyped += t;
+        QDate typed = QDate::fromString(FTyped, QStringLiteral("M/d/yyyy"));
+        if (!typed.isValid() && FTyped.size() == 8) typed = QDate::fromString(FTyped, QStringLiteral("MMddyyyy"));
+        if (typed.isValid() && typed != date()) {
+            const int section = currentSectionIndex();
+            setDate(typed);
+            setCurrentSectionIndex(section);
+        }
+    } else if (event->key() != Qt::Key_Shift) {
+        FTyped.clear();
+    }
+}
+
+void TDateField::focusInEvent(QFocusEvent* event) {
+    FTyped.clear();
+    FJustAdvanced = false;
+    QDateEdit::focusInEvent(event);
+}
+
+void TDateField::mousePressEvent(QMouseEvent* event) {
+    FTyped.clear();
+    FJustAdvanced = false;
+    QDateEdit::mousePressEvent(event);
+}

@@ -8,6 +8,7 @@
 // display it in the column's format; read them back with GridCellValue.
 #pragma once
 
+#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QIcon>
 #include <QList>
@@ -133,4 +134,22 @@ public:
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+};
+
+// A date entry field in "MM/dd/yyyy" with a calendar drop-down that takes a date typed the way
+// people write it: "3/30/2026", "03/30/2026" or "03302026". (The plain date edit jumps a section
+// when a separator follows a completed month, and clamps 29 February before the year is typed.)
+class TDateField : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit TDateField(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QString FTyped;             // what was typed since the field was entered
+    bool FJustAdvanced = false; // the last digit completed a section and moved on
 };

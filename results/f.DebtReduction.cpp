@@ -1,18 +1,16 @@
 #include "f.DebtReduction.h"
 
-#include "dm.SQLite.h"
-#include "u.AppInfo.h"
-#include "u.EngineOps.h"
+#include "f.PaymentRec.h"
 
 TfDebtReduction* fDebtReduction = nullptr;
 
 TfDebtReduction::TfDebtReduction(QWidget* parent) : QWidget(parent) { setObjectName("fDebtReduction"); }
 
 void TfDebtReduction::UpdateDataLabels() {
-    // Both schedules, minimum payments first, rebuilt from the working tables.
-    TEngineOps ops(dmSQLite->conSQLite);
-    ops.MinimumPayments(TAppinfo::GetMinPmtAllowed());
-    ops.KelvoPayments();
+    // Both schedules, minimum payments first, rebuilt from the working tables by the engine
+    // panel, so its log shows the dashboard's runs too.
+    fPaymentRec->btnMinimumPaymentsClick();
+    fPaymentRec->btnKelvoPaymentsClick();
 }
 
 void TfDebtReduction::MakeThemeAdjustments() {}

@@ -15,6 +15,7 @@
 #include "u.OpenURL.h"
 
 #include <QAbstractSpinBox>
+#include <QDateTimeEdit>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -140,7 +141,11 @@ private:
 // Replaces a field's text by typing, as a person does.
 inline void Type(QWidget* w, const QString& text) {
     w->setFocus();
-    if (auto* sb = qobject_cast<QAbstractSpinBox*>(w))
+    if (auto* de = qobject_cast<QDateTimeEdit*>(w)) {
+        // As after tabbing in: the first section is selected and typing runs through the rest.
+        de->setCurrentSectionIndex(0);
+        de->setSelectedSection(de->sectionAt(0));
+    } else if (auto* sb = qobject_cast<QAbstractSpinBox*>(w))
         sb->selectAll();
     else if (auto* le = qobject_cast<QLineEdit*>(w))
         le->selectAll();

@@ -1,0 +1,212 @@
+// The one-off payments editor driven through its widgets: the refusal of 0, adding, editing and
+// deleting, the grid in date order, dates that come back as they were stored, and the log lines
+// of each editor reset.
+#include "EntryFixture.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace entrytest;
+
+namespace {
+
+const QString kZero =
+    "Sorry, we can't accept a value of 0 (zero).\r\nPlease enter a value greater than 0 (zero) and try again.";
+
+QStringList ResetLines(const QDate& date, const QString& rowid = "0", const QString& amount = "0") {
+    return {"fOneOffs --> FRowID set to " + rowid,
+            "fOneOffs --> DateEdit1.Date set to " + QLocale().toString(date, QLocale::ShortFormat),
+            "fOneOffs --> NumberBox1.Value set to " + amount};
+}
+
+void EnterPayment(const QString& date, const QString& amount) {
+    Type(fOneoffs->dtOneOffDate, date);
+    Type(fOneoffs->nbOneOffAmount, amount);
+}
+
+void ClickAdd() { QTest::mouseClick(fOneoffs->btnAddUpdate, Qt::LeftButton); }
+
+const QString kRows = "SELECT rowid, OneOffDate, OneOffPayment FROM OneOffPayments ORDER BY OneOffDate, rowid";
+
+}  // namespace
+
+class TestOneoffs : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TProgram> P;
+    std::unique_ptr<TDialogs> D;
+
+private slots:
+    void init() {
+        D = std::make_unique<TDialogs>();
+        P = std::make_unique<TProgram>();
+    }
+    void cleanup() {
+        P.reset();
+        D.reset();
+    }
+
+    void samplePlanInDateOrder() {
+        P->Open(3);
+        QCOMPARE(GridColumnTexts(fOneoffs->sgPayments, TfOneoffs::colStartDate), QStringList({"03/30/2026", "03/30/2027"}));
+        QCOMPARE(GridColumnTexts(fOneoffs->sgPayments, TfOneoffs::colAmount), QStringList({"500", "500"}));
+        QVERIFY(fOneoffs->sgPayments->isColumnHidden(TfOneoffs::colRowID));
+        QCOMPARE(GridSelectedRow(fOneoffs->sgPayments), -1);
+        QCOMPARE(fOneoffs->lblTitle->text(), QString("One-Off Payments"));
+    }
+
+    void zeroIsRefused() {
+        const int mark = P->LogMark();
+        EnterPayment("03/30/2026", "0");
+        ClickAdd();
+        QCOMPARE(D->Texts(), QStringList(kZero));
+        QCOMPARE(D->shown.first().type, 1);
+        QVERIFY(fOneoffs->nbOneOffAmount->hasFocus());
+        QCOMPARE(P->Value("SELECT COUNT(*) FROM OneOffPayments").toInt(), 0);
+        QCOMPARE(P->LogSince(mark), QStringList());
+        QCOMPARE(fOneoffs->dtOneOffDate->date(), QDate(2026, 3, 30));
+    }
+
+    void addWhileTheDashboardIsShown() {
+        P->Open(3);
+        P->main->tcRight->setCurrentWidget(P->main->tabDebtReduction);
+        TAppinfo::SetModified(false);
+        const int mark = P->LogMark();
+        EnterPayment("01/15/2026", "1,250");
+        ClickAdd();
+        QVERIFY2(D->shown.isEmpty(), qPrintable(D->Texts().join('|')));
+        QCOMPARE(P->Rows(kRows).first(), QVariantList({3, "2026-01-15", 1250}));
+        QCOMPARE(GridColumnTexts(fOneoffs->sgPayments, TfOneoffs::colStartDate),
+                 QStringList({"01/15/2026", "03/30/2026", "03/30/2027"}));
+        QCOMPARE(fOneoffs->sgPayments->item(0, TfOneoffs::colAmount)->text(), QString("1,250"));
+        QVERIFY(TAppinfo::GetModified());
+        QCOMPARE(P->main->tcRight->currentWidget(), P->main->tabDebtReduction);
+        QCOMPARE(P->LogSince(mark),
+                 ResetLines(QDate::currentDate()) +
+                     QStringList("fOneOffs --> Inside SetModifiedToTrue --> btnAddUpdate updated the database"));
+        QVERIFY(fOneoffs->Mode() == TEditorMode::Add);
+        QCOMPARE(fOneoffs->nbOneOffAmount->value(), 0.0);
+    }
+
+    // What is stored is what comes back into the editor, whatever the date.
+    void datesRoundTrip_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("30 March 2026") << "03/30/2026" << "2026-03-30" << "03/30/2026";
+        QTest::newRow("short form") << "3/30/2026" << "2026-03-30" << "03/30/2026";
+        QTest::newRow("digits only") << "03302026" << "2026-03-30" << "03/30/2026";
+        QTest::newRow("leap day before its year") << "2/29/2028" << "2028-02-29" << "02/29/2028";
+        QTest::newRow("year end") << "12/31/2025" << "2025-12-31" << "12/31/2025";
+        QTest::newRow("long past") << "1/1/1999" << "1999-01-01" << "01/01/1999";
+    }
+    void datesRoundTrip() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        EnterPayment(typed, "500");
+        ClickAdd();
+        QCOMPARE(P->Value("SELECT OneOffDate FROM OneOffPayments").toString(), stored);
+        QCOMPARE(P->Value("SELECT OneOffPayment FROM OneOffPayments").toInt(), 500);
+        QCOMPARE(fOneoffs->sgPayments->item(0, TfOneoffs::colStartDate)->text(), shown);
+        const int mark = P->LogMark();
+        ClickCell(fOneoffs->sgPayments, 0, TfOneoffs::colEdit);
+        const QDate date = QDate::fromString(stored, Qt::ISODate);
+        QCOMPARE(fOneoffs->dtOneOffDate->date(), date);
+        QCOMPARE(fOneoffs->nbOneOffAmount->value(), 500.0);
+        QCOMPARE(fOneoffs->RowID(), 1);
+        QVERIFY(fOneoffs->Mode() == TEditorMode::Update);
+        QCOMPARE(fOneoffs->btnAddUpdate->toolTip(), QString("Update"));
+        QCOMPARE(P->LogSince(mark), ResetLines(QDate::currentDate()) + ResetLines(date, "1", "500"));
+        // Updating without a change stores the same row again.
+        ClickAdd();
+        QCOMPARE(P->Rows(kRows), QList<QVariantList>({{1, stored, 500}}));
+    }
+
+    void sameDateTwiceAndEditingKeepsTheRow() {
+        EnterPayment("03/30/2026", "500");
+        ClickAdd();
+        EnterPayment("03/30/2026", "250");
+        ClickAdd();
+        EnterPayment("01/10/2026", "100");
+        ClickAdd();
+        QCOMPARE(P->Rows(kRows),
+                 QList<QVariantList>({{3, "2026-01-10", 100}, {1, "2026-03-30", 500}, {2, "2026-03-30", 250}}));
+        // Move the January payment to December: same rowid, the grid re-sorts.
+        ClickCell(fOneoffs->sgPayments, 0, TfOneoffs::colEdit);
+        Type(fOneoffs->dtOneOffDate, "12/01/2026");
+        ClickAdd();
+        QCOMPARE(P->Rows(kRows),
+                 QList<QVariantList>({{1, "2026-03-30", 500}, {2, "2026-03-30", 250}, {3, "2026-12-01", 100}}));
+        QCOMPARE(GridColumnTexts(fOneoffs->sgPayments, TfOneoffs::colStartDate),
+                 QStringList({"03/30/2026", "03/30/2026", "12/01/2026"}));
+        QCOMPARE(GridCellValue(fOneoffs->sgPayments, 2, TfOneoffs::colRowID), QString("3"));
+    }
+
+    void amountLimits() {
+        EnterPayment("03/30/2026", "9999999");
+        QVERIFY(fOneoffs->nbOneOffAmount->value() <= 1000000);
+        EnterPayment("03/30/2026", "1000000");
+        ClickAdd();
+        QCOMPARE(P->Value("SELECT OneOffPayment FROM OneOffPayments").toInt(), 1000000);
+    }
+
+    void deleteFlow_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no") << mrNo;
+        QTest::newRow("yes") << mrYes;
+    }
+    void deleteFlow() {
+        QFETCH(int, answer);
+        P->Open(3);
+        ClickCell(fOneoffs->sgPayments, 1, TfOneoffs::colEdit);
+        TAppinfo::SetModified(false);
+        const int mark = P->LogMark();
+        D->answers = {answer};
+        ClickCell(fOneoffs->sgPayments, 0, TfOneoffs::colDelete);
+        QCOMPARE(D->shown.size(), 1);
+        QCOMPARE(D->shown.first().type, 0);
+        // The edit in progress is abandoned whatever the answer.
+        QVERIFY(fOneoffs->Mode() == TEditorMode::Add);
+        QCOMPARE(fOneoffs->dtOneOffDate->date(), QDate::currentDate());
+        QCOMPARE(fOneoffs->nbOneOffAmount->value(), 0.0);
+        if (answer == mrNo) {
+            QCOMPARE(P->Value("SELECT COUNT(*) FROM OneOffPayments").toInt(), 2);
+            QCOMPARE(P->LogSince(mark), ResetLines(QDate::currentDate()));
+            QVERIFY(!TAppinfo::GetModified());
+            return;
+        }
+        QCOMPARE(P->Column("SELECT OneOffDate FROM OneOffPayments"), QStringList("2027-03-30"));
+        QCOMPARE(GridColumnTexts(fOneoffs->sgPayments, TfOneoffs::colStartDate), QStringList("03/30/2027"));
+        QCOMPARE(P->LogSince(mark), ResetLines(QDate::currentDate()) +
+                                        QStringList("fOneOffs --> Inside SetModifiedToTrue --> colDelete updated the database"));
+        QVERIFY(TAppinfo::GetModified());
+    }
+
+    void cancelResetsTheEditor() {
+        P->Open(3);
+        ClickCell(fOneoffs->sgPayments, 0, TfOneoffs::colEdit);
+        QCOMPARE(fOneoffs->RowID(), 1);
+        const int mark = P->LogMark();
+        QTest::mouseClick(fOneoffs->btnCancel, Qt::LeftButton);
+        QVERIFY(fOneoffs->Mode() == TEditorMode::Add);
+        QCOMPARE(fOneoffs->RowID(), 0);
+        QCOMPARE(P->LogSince(mark), ResetLines(QDate::currentDate()));
+        QCOMPARE(P->Value("SELECT COUNT(*) FROM OneOffPayments").toInt(), 2);
+    }
+
+    void columnWidthsAreFixed() {
+        for (int c : {int(TfOneoffs::colDelete), int(TfOneoffs::colStartDate), int(TfOneoffs::colAmount),
+                      int(TfOneoffs::colEdit)}) {
+            const int width = fOneoffs->sgPayments->columnWidth(c);
+            fOneoffs->sgPayments->setColumnWidth(c, width + 40);
+            QCOMPARE(fOneoffs->sgPayments->columnWidth(c), width);
+        }
+        QCOMPARE(fOneoffs->sgPayments->columnWidth(TfOneoffs::colStartDate), 90);
+        QCOMPARE(fOneoffs->sgPayments->columnWidth(TfOneoffs::colAmount), 74);
+    }
+};
+
+ENTRY_TEST_MAIN(TestOneoffs)
+#include "tst_oneoffs.moc"

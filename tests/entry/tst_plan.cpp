@@ -1,0 +1,342 @@
+// The plan settings panel driven through its widgets: committing the name and the pledge, the
+// blank refusals, the strategy change with its log lines and the renumbered debts, the plan type,
+// the start month picker, loading, and the values Save writes. Also F1 on every entry control.
+#include "EntryFixture.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace entrytest;
+
+namespace {
+
+const QString kBlank = "Sorry, we can't accept a blank value.\r\nPlease enter a value and try again.";
+
+QString StoredName(const TProgram& p) { return p.Value("SELECT PlanName FROM Plan").toString(); }
+qint64 TotalChanges(const TProgram& p) { return p.Value("SELECT total_changes()").toLongLong(); }
+
+}  // namespace
+
+class TestPlan : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TProgram> P;
+    std::unique_ptr<TDialogs> D;
+
+private slots:
+    void init() {
+        D = std::make_unique<TDialogs>();
+        P = std::make_unique<TProgram>();
+    }
+    void cleanup() {
+        P.reset();
+        D.reset();
+    }
+
+    void newPlanIsShown() {
+        QCOMPARE(fPlan->edPlanName->text(), QString("Plan Name Goes Here"));
+        QCOMPARE(fPlan->cbPayoffStrategy->currentText(), QString("Avalanche"));
+        QCOMPARE(fPlan->edPledgeMoney->text(), QString("0"));
+        QVERIFY(fPlan->rbImmediate->isChecked());
+        QCOMPARE(fPlan->dtStartMonth->text(), QDate::currentDate().toString("MMMM yyyy"));
+        P->Open(3);
+        QCOMPARE(fPlan->edPlanName->text(), QString("Sample 3"));
+        QCOMPARE(fPlan->dtStartMonth->text(), QString("June 2025"));
+        QCOMPARE(fPlan->dtStartMonth->date(), QDate(2025, 6, 1));
+        QCOMPARE(fPlan->cbPayoffStrategy->currentText(), QString("Custom"));
+        QCOMPARE(fPlan->edPledgeMoney->text(), QString("232"));
+        QCOMPARE(TAppinfo::OrderBy, QString("Priority"));
+        QCOMPARE(TAppinfo::PlanID, 3);
+        QVERIFY(!TAppinfo::GetModified());
+    }
+
+    void nameCommit_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("trimmed on Enter, field keeps blanks") << "  Our Plan  " << true << "Our Plan" << "  Our Plan  ";
+        QTest::newRow("committed by leaving") << "Vacation" << false << "Vacation" << "Vacation";
+        QTest::newRow("blank on Enter") << "" << true << "Plan Name goes here" << "Plan Name goes here";
+        QTest::newRow("only blanks, by leaving") << "   " << false << "Plan Name goes here" << "Plan Name goes here";
+    }
+    void nameCommit() {
+        QFETCH(QString, typed);
+        QFETCH(bool, byEnter);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        const bool blank = typed.trimmed().isEmpty();
+        const int mark = P->LogMark();
+        Type(fPlan->edPlanName, typed);
+        QVERIFY(TAppinfo::GetModified());  // from the first keystroke
+        QCOMPARE(StoredName(*P), QString("Plan Name Goes Here"));  // nothing written while typing
+        if (byEnter)
+            QTest::keyClick(fPlan->edPlanName, Qt::Key_Return);
+        else
+            QTest::keyClick(fPlan->edPlanName, Qt::Key_Tab);
+        QCOMPARE(StoredName(*P), stored);
+        QCOMPARE(fPlan->edPlanName->text(), shown);
+        QCOMPARE(P->LogSince(mark), QStringList("fPlan --> Inside SetModifiedToTrue --> edPlanName updated the database"));
+        if (blank) {
+            QCOMPARE(D->Texts(), QStringList(kBlank));
+            QCOMPARE(D->shown.first().type, 1);
+            QVERIFY(fPlan->edPlanName->hasFocus());
+            QCOMPARE(fPlan->edPlanName->selectedText(), QString("Plan Name goes here"));
+        } else {
+            QVERIFY(D->shown.isEmpty());
+        }
+    }
+
+    void unchangedNameRewritesNothingButCounts() {
+        const qint64 before = TotalChanges(*P);
+        const int mark = P->LogMark();
+        fPlan->edPlanName->setFocus();
+        QTest::keyClick(fPlan->edPlanName, Qt::Key_Return);
+        QCOMPARE(TotalChanges(*P), before);
+        QVERIFY(TAppinfo::GetModified());
+        QCOMPARE(P->LogSince(mark), QStringList("fPlan --> Inside SetModifiedToTrue --> edPlanName updated the database"));
+        // Passing through the field without typing is no change at all.
+        TAppinfo::SetModified(false);
+        fPlan->edPlanName->setFocus();
+        QTest::keyClick(fPlan->edPlanName, Qt::Key_Tab);
+        QVERIFY(!TAppinfo::GetModified());
+        QCOMPARE(P->LogSince(mark).size(), 1);
+    }
+
+    void setPlanNameStoresAtOnce() {
+        const int mark = P->LogMark();
+        fPlan->SetPlanName("  Renamed ");
+        QCOMPARE(StoredName(*P), QString("Renamed"));
+        QCOMPARE(fPlan->GetPlanName(), QString("  Renamed "));
+        QCOMPARE(P->LogSince(mark), QStringList("fPlan --> Inside SetModifiedToTrue --> edPlanName updated the database"));
+        // The same value again runs nothing.
+        fPlan->SetPlanName("  Renamed ");
+        QCOMPARE(P->LogSince(mark).size(), 1);
+    }
+
+    void pledge_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("digits only") << "12a.3-" << "123" << 123.0 << false;
+        QTest::newRow("leading zeros") << "0450" << "0450" << 450.0 << false;
+        QTest::newRow("blank") << "" << "0" << 0.0 << true;
+    }
+    void pledge() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, stored);
+        QFETCH(bool, refused);
+        P->Open(3);  // pledge 232
+        const int mark = P->LogMark();
+        Type(fPlan->edPledgeMoney, typed);
+        QVERIFY(TAppinfo::GetModified());
+        QTest::keyClick(fPlan->edPledgeMoney, Qt::Key_Return);
+        QCOMPARE(fPlan->edPledgeMoney->text(), shown);
+        QCOMPARE(P->Value("SELECT PledgeMoney FROM Plan").toDouble(), stored);
+        QCOMPARE(D->Texts(), refused ? QStringList(kBlank) : QStringList());
+        QCOMPARE(P->LogSince(mark), QStringList("fPlan --> Inside SetModifiedToTrue --> edPledgeMoney updated the database"));
+    }
+
+    void pledgeFromTheProgram() {
+        fPlan->SetPledgeMoney("615");
+        QCOMPARE(P->Value("SELECT PledgeMoney FROM Plan").toInt(), 615);
+        QCOMPARE(P->Value("SELECT typeof(PledgeMoney) FROM Plan").toString(), QString("integer"));
+        QVERIFY(TAppinfo::GetModified());
+    }
+
+    void strategyChange_data() {
+        QTest::addColumn<int>("presses");  // Down-arrow presses from Avalanche
+        QTest::addColumn<QString>("strategy");
+        QTest::addColumn<QString>("orderBy");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<bool>("toDebtsTab");
+        QTest::newRow("Snowball") << 1 << "Snowball" << "Snowball DESC"
+                                  << QStringList({"Mom & Dad", "Visa", "MasterCard", "Kohl's", "Discover", "My House"}) << false;
+        // Through Snowball to Custom: the last order becomes the user's own.
+        QTest::newRow("Custom keeps the order and shows the debts") << 2 << "Custom" << "Priority"
+                                  << QStringList({"Mom & Dad", "Visa", "MasterCard", "Kohl's", "Discover", "My House"}) << true;
+    }
+    void strategyChange() {
+        QFETCH(int, presses);
+        QFETCH(QString, strategy);
+        QFETCH(QString, orderBy);
+        QFETCH(QStringList, order);
+        QFETCH(bool, toDebtsTab);
+        P->Open(3);
+        fPlan->cbPayoffStrategy->setCurrentText("Avalanche");
+        P->main->tcRight->setCurrentWidget(P->main->tabReports);
+        TAppinfo::SetModified(false);
+        const int mark = P->LogMark();
+        fPlan->cbPayoffStrategy->setFocus();
+        for (int i = 0; i < presses; ++i) QTest::keyClick(fPlan->cbPayoffStrategy, Qt::Key_Down);
+        QCOMPARE(fPlan->cbPayoffStrategy->currentText(), strategy);
+        QCOMPARE(TAppinfo::OrderBy, orderBy);
+        QCOMPARE(P->Value("SELECT Strategy FROM Plan").toString(), strategy);
+        QCOMPARE(GridColumnTexts(fDebts->sgDebts, TfDebts::colCreditorName), order);
+        QCOMPARE(P->Column("SELECT CreditorName FROM Debts ORDER BY Priority"), order);
+        QVERIFY(TAppinfo::GetModified());
+        QCOMPARE(P->main->tcRight->currentWidget(), toDebtsTab ? P->main->tabDebts : P->main->tabReports);
+        // One change per key press; the last one's six lines close the log.
+        const QStringList lines = P->LogSince(mark);
+        QCOMPARE(lines.mid(lines.size() - 6),
+                 QStringList({"fPlan --> ", "fPlan --> Begin PayoffStrategyChange( Sender: TObject )",
+                              "fPlan --> Inside SetModifiedToTrue --> cbPayoffStrategy updated the database",
+                              "fPlan --> SQL ORDER BY = " + orderBy, "fPlan --> End PayoffStrategyChange( Sender: TObject )",
+                              "fPlan --> "}));
+        QCOMPARE(lines.count("fPlan --> Begin PayoffStrategyChange( Sender: TObject )"), presses);
+    }
+
+    void setStrategyToCustomOnlyOnce() {
+        const int mark = P->LogMark();
+        fPlan->SetStrategyToCustom();
+        QCOMPARE(fPlan->cbPayoffStrategy->currentText(), QString("Custom"));
+        const int afterFirst = P->LogMark();
+        QVERIFY(afterFirst > mark);
+        fPlan->SetStrategyToCustom();
+        QCOMPARE(P->LogMark(), afterFirst);
+    }
+
+    void planType() {
+        const int mark = P->LogMark();
+        QTest::mouseClick(fPlan->rbDeferred, Qt::LeftButton);
+        QCOMPARE(P->Value("SELECT PlanType FROM Plan").toString(), QString("Deferred"));
+        QCOMPARE(P->LogSince(mark), QStringList("fPlan --> Inside SetModifiedToTrue --> rbImmediate updated the database"));
+        QVERIFY(TAppinfo::GetModified());
+        QTest::mouseClick(fPlan->rbImmediate, Qt::LeftButton);
+        QCOMPARE(P->Value("SELECT PlanType FROM Plan").toString(), QString("Immediate"));
+        QCOMPARE(P->LogSince(mark).size(), 2);
+    }
+
+    void startMonthPicker() {
+        P->Open(3);
+        QCalendarWidget* calendar = fPlan->dtStartMonth->calendarWidget();
+        QWidget* popup = calendar->window();
+        // Typing and the wheel do not change the month; the keyboard opens the picker.
+        fPlan->dtStartMonth->setFocus();
+        QTest::keyClick(fPlan->dtStartMonth, Qt::Key_Up);
+        QTest::keyClicks(fPlan->dtStartMonth, "7");
+        QCOMPARE(fPlan->dtStartMonth->date(), QDate(2025, 6, 1));
+        QVERIFY(!TAppinfo::GetModified());
+
+        // Closed without choosing: still written, still a change.
+        const int mark = P->LogMark();
+        P->store->conSQLite.ExecSQL("UPDATE Plan SET StartDate = '1999-01-01';");
+        QTest::keyClick(fPlan->dtStartMonth, Qt::Key_Space);
+        QTRY_VERIFY(popup->isVisible());
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QTRY_VERIFY(!popup->isVisible());
+        QCOMPARE(P->Value("SELECT StartDate FROM Plan").toString(), QString("2025-06-01"));
+        QVERIFY(TAppinfo::GetModified());
+        QCOMPARE(P->LogSince(mark), QStringList("fPlan --> Inside SetModifiedToTrue --> dtStartMonth updated the database"));
+        QVERIFY(fPlan->cbPayoffStrategy->hasFocus());
+
+        // Choosing a day in the calendar.
+        QTest::mouseClick(fPlan->dtStartMonth, Qt::LeftButton);
+        QTRY_VERIFY(popup->isVisible());
+        calendar->setSelectedDate(QDate(2025, 9, 15));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!popup->isVisible());
+        QCOMPARE(fPlan->dtStartMonth->text(), QString("September 2025"));
+        QCOMPARE(P->Value("SELECT StartDate FROM Plan").toString(), QString("2025-09-15"));
+        QCOMPARE(P->LogSince(mark).size(), 2);
+    }
+
+    void loadingUnusualRows() {
+        P->Open(3);
+        P->store->conSQLite.ExecSQL("UPDATE Plan SET Strategy = 'avalanche', PlanType = 'Later';");
+        fPlan->DisableOnChangeEvents();
+        fPlan->SQLDataToControls();
+        fPlan->EnableOnChangeEvents();
+        QCOMPARE(fPlan->cbPayoffStrategy->currentIndex(), -1);  // exact, case-sensitive
+        QCOMPARE(TAppinfo::OrderBy, QString("Priority"));
+        QVERIFY(fPlan->rbImmediate->isChecked());  // unchanged
+
+        // No row at all: the panel keeps what it shows.
+        P->store->conSQLite.ExecSQL("DELETE FROM Plan;");
+        fPlan->DisableOnChangeEvents();
+        fPlan->SQLDataToControls();
+        fPlan->EnableOnChangeEvents();
+        QCOMPARE(fPlan->edPlanName->text(), QString("Sample 3"));
+        QCOMPARE(TAppinfo::PlanID, 3);
+    }
+
+    void saveWritesEveryFieldAndRefusesBlanks() {
+        P->Open(3);
+        // Typed but not committed when Save is chosen.
+        Type(fPlan->edPlanName, " Trip ");
+        fPlan->SQLControlsToDatabase();
+        QCOMPARE(P->Rows("SELECT PlanName, StartDate, Strategy, PledgeMoney, PlanType FROM Plan").first(),
+                 QVariantList({" Trip ", "2025-06-01", "Custom", 232, "Immediate"}));
+        QVERIFY(D->shown.isEmpty());
+
+        Type(fPlan->edPlanName, "  ");
+        Type(fPlan->edPledgeMoney, "");
+        const int mark = P->LogMark();
+        fPlan->SQLControlsToDatabase();
+        QCOMPARE(D->Texts(), QStringList({kBlank, kBlank}));
+        QCOMPARE(P->Rows("SELECT PlanName, PledgeMoney FROM Plan").first(), QVariantList({"Plan Name goes here", 0}));
+        QCOMPARE(fPlan->edPlanName->text(), QString("Plan Name goes here"));
+        QCOMPARE(fPlan->edPledgeMoney->text(), QString("0"));
+        QCOMPARE(P->LogSince(mark), QStringList());
+    }
+
+    void keyboardOrder() {
+        fPlan->edPlanName->setFocus();
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, QStringList({"edPlanName", "dtStartMonth", "cbPayoffStrategy", "edPledgeMoney", "rbImmediate"}));
+    }
+
+    void labelsFollowTheTheme() {
+        for (int theme : {1, 0}) {
+            TAppinfo::ThemeStyle = quint8(theme);
+            fPlan->MakeThemeAdjustments();
+            for (QLabel* l : {fPlan->lblPlanName, fPlan->lblStartMonth, fPlan->lblStrategy, fPlan->lblPledgeMoney})
+                QVERIFY(l->styleSheet().contains(TAppinfo::GetLabelFontColor().name()));
+        }
+    }
+
+    void helpKey_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("topic");
+        QTest::newRow("plan name") << "fPlan/edPlanName" << "plan-name";
+        QTest::newRow("start month") << "fPlan/dtStartMonth" << "start-month";
+        QTest::newRow("strategy") << "fPlan/cbPayoffStrategy" << "payoff-strategy";
+        QTest::newRow("pledge") << "fPlan/edPledgeMoney" << "pledge-money";
+        QTest::newRow("immediate") << "fPlan/rbImmediate" << "pledge-money";
+        QTest::newRow("deferred") << "fPlan/rbDeferred" << "pledge-money";
+        QTest::newRow("debt type") << "fDebts/edDebtType" << "debt-type";
+        QTest::newRow("creditor") << "fDebts/edCreditorName" << "creditor-name";
+        QTest::newRow("apr") << "fDebts/edAPR" << "apr";
+        QTest::newRow("balance") << "fDebts/edBalance" << "balance";
+        QTest::newRow("payment") << "fDebts/edPayment" << "payment";
+        QTest::newRow("one-off date") << "fOneoffs/dtOneOffDate" << "oneoff-date";
+        QTest::newRow("one-off amount") << "fOneoffs/nbOneOffAmount" << "oneoff-amount";
+        QTest::newRow("one-offs grid") << "fOneoffs/sgPayments" << "one-offs";
+    }
+    void helpKey() {
+        QFETCH(QString, control);
+        QFETCH(QString, topic);
+        TUrls urls;
+        const QStringList path = control.split('/');
+        QWidget* screen = path[0] == "fPlan" ? static_cast<QWidget*>(fPlan)
+                        : path[0] == "fDebts" ? static_cast<QWidget*>(fDebts) : static_cast<QWidget*>(fOneoffs);
+        QWidget* w = screen->findChild<QWidget*>(path[1]);
+        QVERIFY(w);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_F1);
+        QCOMPARE(urls.opened, QStringList(TAppinfo::HelpBaseURL + "help.php?topic=" + topic));
+    }
+};
+
+ENTRY_TEST_MAIN(TestPlan)
+#include "tst_plan.moc"
