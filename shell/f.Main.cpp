@@ -6,17 +6,13 @@
 #include "f.DebtReduction.h"
 #include "f.Debts.h"
 #include "f.Oneoffs.h"
+#include "f.PaymentRec.h"
 #include "f.Plan.h"
 #include "f.Reports.h"
 #include "f.SaveAs.h"
 #include "u.AppInfo.h"
 #include "u.Messages.h"
 #include "u.OpenURL.h"
-
-#if __has_include("f.PaymentRec.h")
-#include "f.PaymentRec.h"
-#define KELVO_HAS_PAYMENTREC 1
-#endif
 
 #include <QAction>
 #include <QActionGroup>
@@ -90,9 +86,7 @@ TfMain::~TfMain() {
     fDebts = nullptr;
     fDebtReduction = nullptr;
     fReports = nullptr;
-#ifdef KELVO_HAS_PAYMENTREC
     fPaymentRec = nullptr;
-#endif
 }
 
 void TfMain::CreateMenus() {
@@ -254,12 +248,10 @@ void TfMain::CreateLayout() {
     auto* debtsLayout = new QVBoxLayout(tabDebts);
     debtsLayout->setContentsMargins(0, 0, 0, 0);
     debtsLayout->addWidget(fDebts);
-#ifdef KELVO_HAS_PAYMENTREC
     fPaymentRec = new TfPaymentRec(tabPaymentRec);
     auto* recLayout = new QVBoxLayout(tabPaymentRec);
     recLayout->setContentsMargins(0, 0, 0, 0);
     recLayout->addWidget(fPaymentRec);
-#endif
     fDebtReduction = new TfDebtReduction(tabDebtReduction);
     tabDebtReductionBG = Background(tabDebtReduction, "tabDebtReductionBG", fDebtReduction);
     fReports = new TfReports(tabReports);
@@ -399,9 +391,7 @@ void TfMain::ShowAbout() {
 void TfMain::tcRightChange(int index) {
     QWidget* tab = tcRight->widget(index);
     if (tab == tabPaymentRec) {
-#ifdef KELVO_HAS_PAYMENTREC
         fPaymentRec->InitializeControls();
-#endif
     } else if (tab == tabDebtReduction || tab == tabReports) {
         fDebtReduction->UpdateDataLabels();
     }

@@ -10,11 +10,13 @@
 #include "u.Startup.h"
 
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -63,6 +65,14 @@ QProcessEnvironment EnvWithHome(const QString& home) {
 }
 
 QString UniqueMutex() { return QString("Kelvotech.Test.%1").arg(::getpid()); }
+
+// The two tests below use the planner's real guard; a planner a developer is running holds it.
+bool AnotherPlannerRunning() {
+    QLockFile lock(QDir::temp().filePath(QString("%1-%2.lock").arg(KelvoMutexName).arg(::getuid())));
+    qint64 pid = 0;
+    QString host, app;
+    return lock.getLockInfo(&pid, &host, &app) && pid != ::getpid() && ::kill(pid_t(pid), 0) == 0;
+}
 
 }  // namespace
 
@@ -128,6 +138,7 @@ private slots:
 
     // This process plays the first copy; the real planner is started as the second.
     void secondCopyRaisesTheFirstAndEnds() {
+        if (AnotherPlannerRunning()) QSKIP("a planner is running on this machine and holds the guard");
         QWidget first;
         first.setWindowTitle(TAppinfo::AppTitle);
         first.show();
@@ -148,6 +159,7 @@ private slots:
     }
 
     void twoRealCopiesShowOneWindow() {
+        if (AnotherPlannerRunning()) QSKIP("a planner is running on this machine and holds the guard");
         QTemporaryDir firstHome, secondHome;
         QProcess first;
         first.setProcessEnvironment(EnvWithHome(firstHome.path()));
