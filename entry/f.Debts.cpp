@@ -10,8 +10,9 @@
 #include "u.Sql.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
-#include <QGridLayout>
+#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -61,41 +62,39 @@ void TfDebts::CreateControls() {
     lytDebts->setContentsMargins(6, 6, 6, 4);
     lytDebts->setSpacing(6);
 
-    // Entry strip: prompts above their fields, left to right in keyboard order.
-    edDebtType = new QComboBox(this);
+    // Entry strip: prompts above their fields, each over its grid column, in keyboard order.
+    pnlEntry = new QWidget(this);
+    pnlEntry->setObjectName(QStringLiteral("pnlEntry"));
+
+    edDebtType = new QComboBox(pnlEntry);
     edDebtType->setObjectName(QStringLiteral("edDebtType"));
     edDebtType->addItems({QStringLiteral("Credit Card"), QStringLiteral("Loan")});
     edDebtType->setAccessibleName(QStringLiteral("Debt type"));
-    edDebtType->setMinimumWidth(110);
 
-    edCreditorName = new QLineEdit(this);
+    edCreditorName = new QLineEdit(pnlEntry);
     edCreditorName->setObjectName(QStringLiteral("edCreditorName"));
     edCreditorName->setPlaceholderText(QStringLiteral("Creditor Name goes here"));
     edCreditorName->setAccessibleName(QStringLiteral("Creditor name"));
     edCreditorName->setMaxLength(50);
-    edCreditorName->setMinimumWidth(180);
 
-    edAPR = new TNumberBox(0, 60, 2, this);
+    edAPR = new TNumberBox(0, 60, 2, pnlEntry);
     edAPR->setObjectName(QStringLiteral("edAPR"));
     edAPR->setAccessibleName(QStringLiteral("Annual percentage rate"));
-    edAPR->setFixedWidth(70);
 
-    edBalance = new TNumberBox(0, 1000000000, 2, this);
+    edBalance = new TNumberBox(0, 1000000000, 2, pnlEntry);
     edBalance->setObjectName(QStringLiteral("edBalance"));
     edBalance->setAccessibleName(QStringLiteral("Balance"));
-    edBalance->setFixedWidth(120);
 
-    edPayment = new TNumberBox(0, 1000000000, 2, this);
+    edPayment = new TNumberBox(0, 1000000000, 2, pnlEntry);
     edPayment->setObjectName(QStringLiteral("edPayment"));
     edPayment->setAccessibleName(QStringLiteral("Monthly payment"));
-    edPayment->setFixedWidth(120);
 
-    btnAddUpdate = new QToolButton(this);
+    btnAddUpdate = new QToolButton(pnlEntry);
     btnAddUpdate->setObjectName(QStringLiteral("btnAddUpdate"));
     btnAddUpdate->setIconSize(QSize(20, 20));
     btnAddUpdate->setAutoRaise(true);
     btnAddUpdate->setFocusPolicy(Qt::StrongFocus);
-    btnCancel = new QToolButton(this);
+    btnCancel = new QToolButton(pnlEntry);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setIconSize(QSize(20, 20));
     btnCancel->setAutoRaise(true);
@@ -103,27 +102,16 @@ void TfDebts::CreateControls() {
     SetupCancelButton(btnCancel);
     ShowEditorMode(btnAddUpdate, TEditorMode::Add);
 
-    Label1 = PromptLabel(QStringLiteral("Label1"), QStringLiteral("Type:"), edDebtType, this);
-    Label2 = PromptLabel(QStringLiteral("Label2"), QStringLiteral("Creditor Name:"), edCreditorName, this);
-    Label3 = PromptLabel(QStringLiteral("Label3"), QStringLiteral("APR:"), edAPR, this);
-    Label4 = PromptLabel(QStringLiteral("Label4"), QStringLiteral("Balance:"), edBalance, this);
-    Label5 = PromptLabel(QStringLiteral("Label5"), QStringLiteral("Payment:"), edPayment, this);
-
-    auto* strip = new QGridLayout();
-    strip->setContentsMargins(0, 0, 0, 0);
-    strip->setHorizontalSpacing(6);
-    strip->setVerticalSpacing(2);
-    const QList<QPair<QLabel*, QWidget*>> fields = {
-        {Label1, edDebtType}, {Label2, edCreditorName}, {Label3, edAPR}, {Label4, edBalance}, {Label5, edPayment}};
-    for (int i = 0; i < fields.size(); ++i) {
-        strip->addWidget(fields[i].first, 0, i);
-        strip->addWidget(fields[i].second, 1, i);
-    }
-    strip->addWidget(btnAddUpdate, 1, 5);
-    strip->addWidget(btnCancel, 1, 6);
-    strip->setColumnStretch(1, 1);
-    strip->setColumnStretch(7, 1);
-    lytDebts->addLayout(strip);
+    Label1 = PromptLabel(QStringLiteral("Label1"), QStringLiteral("Type:"), edDebtType, pnlEntry);
+    Label2 = PromptLabel(QStringLiteral("Label2"), QStringLiteral("Creditor Name:"), edCreditorName, pnlEntry);
+    Label3 = PromptLabel(QStringLiteral("Label3"), QStringLiteral("APR:"), edAPR, pnlEntry);
+    Label4 = PromptLabel(QStringLiteral("Label4"), QStringLiteral("Balance:"), edBalance, pnlEntry);
+    Label5 = PromptLabel(QStringLiteral("Label5"), QStringLiteral("Payment:"), edPayment, pnlEntry);
+    const int fieldHeight = std::max({edDebtType->sizeHint().height(), edCreditorName->sizeHint().height(),
+                                      edAPR->sizeHint().height(), btnAddUpdate->sizeHint().height()});
+    pnlEntry->setFixedHeight(Label1->sizeHint().height() + 2 + fieldHeight);
+    pnlEntry->installEventFilter(this);
+    lytDebts->addWidget(pnlEntry);
 
     sgDebts = new QTableWidget(this);
     sgDebts->setObjectName(QStringLiteral("sgDebts"));
@@ -197,6 +185,36 @@ void TfDebts::CreateControls() {
     connect(btnCancel, &QToolButton::clicked, this, [this] { btnCancelClick(); });
     OnGridCellClick(sgDebts, [this](const QString& column, int row) { GridCellClick(column, row); });
     connect(sgDebts->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { GridHeaderClick(c); });
+    connect(sgDebts->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { AlignEntryStrip(); });
+    connect(sgDebts->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { AlignEntryStrip(); });
+    connect(sgDebts->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { AlignEntryStrip(); });
+}
+
+bool TfDebts::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pnlEntry && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) AlignEntryStrip();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfDebts::AlignEntryStrip() {
+    QHeaderView* header = sgDebts->horizontalHeader();
+    const int gap = 3;
+    const int labelHeight = Label1->sizeHint().height();
+    const int fieldTop = labelHeight + 2, fieldHeight = pnlEntry->height() - fieldTop;
+    auto left = [&](int column) {
+        return pnlEntry->mapFromGlobal(header->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(column), 0))).x();
+    };
+    const QList<QPair<QLabel*, QWidget*>> fields = {{Label1, edDebtType}, {Label2, edCreditorName}, {Label3, edAPR},
+                                                    {Label4, edBalance}, {Label5, edPayment}};
+    for (int i = 0; i < fields.size(); ++i) {
+        const int column = colDebtType + i;
+        const int x = left(column), width = std::max(16, header->sectionSize(column) - gap);
+        fields[i].first->setGeometry(x, 0, width + gap, labelHeight);
+        fields[i].second->setGeometry(x, fieldTop, width, fieldHeight);
+    }
+    const int x = left(colMoveUp);
+    const int buttonWidth = std::max(fieldHeight, 26);
+    btnAddUpdate->setGeometry(x, fieldTop, buttonWidth, fieldHeight);
+    btnCancel->setGeometry(x + buttonWidth + 2, fieldTop, buttonWidth, fieldHeight);
 }
 
 void TfDebts::FormCreate() {

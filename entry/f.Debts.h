@@ -52,6 +52,7 @@ public:
     TNumberBox* edPayment = nullptr;
     QToolButton* btnAddUpdate = nullptr;
     QToolButton* btnCancel = nullptr;
+    QWidget* pnlEntry = nullptr;
     QTableWidget* sgDebts = nullptr;
     QFrame* pnlSummary = nullptr;
     QLabel* lblBalanceValue = nullptr;
@@ -59,9 +60,14 @@ public:
     QLabel* lblCardsValue = nullptr;
     QLabel* lblLoansValue = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void FormCreate();
     void CreateControls();
+    // Places each entry field over its grid column, the buttons over the action columns.
+    void AlignEntryStrip();
     void ResetEditor(TEditorMode mode);
     void LoadEditorFromRow(int row);
     void RenumberPriorities();

@@ -56,16 +56,18 @@ void TfOneoffs::CreateControls() {
     nbOneOffAmount = new TNumberBox(0, 1000000, 0, this);
     nbOneOffAmount->setObjectName(QStringLiteral("nbOneOffAmount"));
     nbOneOffAmount->setAccessibleName(QStringLiteral("One-off payment amount"));
-    nbOneOffAmount->setFixedWidth(62);
+    nbOneOffAmount->setFixedWidth(60);
 
     btnAddUpdate = new QToolButton(this);
     btnAddUpdate->setObjectName(QStringLiteral("btnAddUpdate"));
-    btnAddUpdate->setIconSize(QSize(20, 20));
+    btnAddUpdate->setIconSize(QSize(18, 18));
+    btnAddUpdate->setFixedSize(24, 24);
     btnAddUpdate->setAutoRaise(true);
     btnAddUpdate->setFocusPolicy(Qt::StrongFocus);
     btnCancel = new QToolButton(this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setIconSize(QSize(20, 20));
+    btnCancel->setIconSize(QSize(18, 18));
+    btnCancel->setFixedSize(24, 24);
     btnCancel->setAutoRaise(true);
     btnCancel->setFocusPolicy(Qt::StrongFocus);
     SetupCancelButton(btnCancel);
@@ -73,7 +75,7 @@ void TfOneoffs::CreateControls() {
 
     auto* strip = new QHBoxLayout();
     strip->setContentsMargins(0, 0, 0, 0);
-    strip->setSpacing(3);
+    strip->setSpacing(2);
     strip->addWidget(dtOneOffDate, 1);
     strip->addWidget(nbOneOffAmount);
     strip->addWidget(btnAddUpdate);

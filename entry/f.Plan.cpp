@@ -47,6 +47,8 @@ TMonthEdit::TMonthEdit(QWidget* parent) : QDateEdit(parent) {
     setDisplayFormat(QStringLiteral("MMMM yyyy"));
     setFocusPolicy(Qt::StrongFocus);
     lineEdit()->setReadOnly(true);
+    // A click on the text opens the picker like a click on the arrow.
+    lineEdit()->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void TMonthEdit::WatchPicker() {

@@ -38,6 +38,10 @@ public:
     TCellClickHandler ClickHandler;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == Grid->viewport() && event->type() == QEvent::Resize) {
+            FitGridColumns(Grid);
+            return false;
+        }
         if (watched == Grid->viewport() && event->type() == QEvent::Wheel) {
             auto* wheel = static_cast<QWheelEvent*>(event);
             const int delta = wheel->angleDelta().y();
@@ -336,6 +340,41 @@ void ColumnResize(QTableWidget* grid, int column) {
     const int width = grid->columnWidth(column);
     const int wanted = qBound(col.MinWidth, width, col.MaxWidth);
     if (wanted != width) grid->setColumnWidth(column, wanted);
+}
+
+void FitGridColumns(QTableWidget* grid) {
+    const TGridInfo* info = InfoOf(grid);
+    if (!info) return;
+    int total = 0;
+    for (int c = 0; c < info->Columns.size(); ++c)
+        if (!grid->isColumnHidden(c)) total += grid->columnWidth(c);
+    const int available = grid->viewport()->width();
+    auto ranged = [&](int c) {
+        const TGridColumn& col = info->Columns[c];
+        return !grid->isColumnHidden(c) && col.MinWidth > 0 && col.MaxWidth > col.MinWidth;
+    };
+    if (total > available) {
+        int deficit = total - available, slack = 0;
+        for (int c = 0; c < info->Columns.size(); ++c)
+            if (ranged(c)) slack += grid->columnWidth(c) - info->Columns[c].MinWidth;
+        if (slack <= 0) return;
+        const int wanted = deficit;
+        for (int c = 0; c < info->Columns.size() && deficit > 0; ++c) {
+            if (!ranged(c)) continue;
+            const int room = grid->columnWidth(c) - info->Columns[c].MinWidth;
+            const int cut = qMin(room, qMin(deficit, (wanted * room + slack - 1) / slack));
+            if (cut > 0) grid->setColumnWidth(c, grid->columnWidth(c) - cut);
+            deficit -= cut;
+        }
+    } else if (total < available) {
+        int extra = available - total;
+        for (int c = 0; c < info->Columns.size() && extra > 0; ++c) {
+            if (!ranged(c)) continue;
+            const int grow = qMin(extra, info->Columns[c].Width - grid->columnWidth(c));
+            if (grow > 0) grid->setColumnWidth(c, grid->columnWidth(c) + grow);
+            extra -= qMax(grow, 0);
+        }
+    }
 }
 
 void OnGridCellClick(QTableWidget* grid, TCellClickHandler handler) {

@@ -101,6 +101,10 @@ bool GridMouseWheel(QTableWidget* grid, int delta);
 
 // Applies the width rule of one column (the handler of a changed column width).
 void ColumnResize(QTableWidget* grid, int column);
+// Keeps every column in view when the grid is narrow: columns with a width range give way down to
+// their lower bound, and grow back up to their width at creation when there is room again. Runs
+// by itself whenever the grid is resized.
+void FitGridColumns(QTableWidget* grid);
 
 // Dispatches a click on a cell, and Space / Enter on an action cell for keyboard users, to
 // handler(columnName, row).

@@ -236,8 +236,10 @@ private slots:
         QCOMPARE(P->LogSince(mark), QStringList("fPlan --> Inside SetModifiedToTrue --> dtStartMonth updated the database"));
         QVERIFY(fPlan->cbPayoffStrategy->hasFocus());
 
-        // Choosing a day in the calendar.
-        QTest::mouseClick(fPlan->dtStartMonth, Qt::LeftButton);
+        // Choosing a day in the calendar, after a click on the month's text (through the window,
+        // so that the click lands on whatever lies under the pointer).
+        QTest::mouseClick(P->main->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          fPlan->dtStartMonth->mapTo(P->main.get(), QPoint(20, fPlan->dtStartMonth->height() / 2)));
         QTRY_VERIFY(popup->isVisible());
         calendar->setSelectedDate(QDate(2025, 9, 15));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
