@@ -89,6 +89,28 @@ private slots:
         QCOMPARE(fOneoffs->nbOneOffAmount->value(), 0.0);
     }
 
+    void dashboardRefreshedOnlyWhileShown_data() {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("dashboard shown") << true;
+        QTest::newRow("debts shown") << false;
+    }
+    void dashboardRefreshedOnlyWhileShown() {
+        QFETCH(bool, shown);
+        P->Open(3);
+        P->main->tcRight->setCurrentWidget(P->main->tabDebtReduction);
+        const QString months = "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray";
+        const int before = P->Value(months).toInt();
+        QVERIFY(before > 0);
+        if (!shown) P->main->tcRight->setCurrentWidget(P->main->tabDebts);
+        EnterPayment("07/15/2025", "100,000");
+        ClickAdd();
+        QCOMPARE(P->Value("SELECT COUNT(*) FROM OneOffPayments").toInt(), 3);
+        if (shown)
+            QVERIFY(P->Value(months).toInt() < before);  // a large early payment shortens the plan
+        else
+            QCOMPARE(P->Value(months).toInt(), before);
+    }
+
     // What is stored is what comes back into the editor, whatever the date.
     void datesRoundTrip_data() {
         QTest::addColumn<QString>("typed");

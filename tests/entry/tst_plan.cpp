@@ -143,6 +143,29 @@ private slots:
         QCOMPARE(P->LogSince(mark), QStringList("fPlan --> Inside SetModifiedToTrue --> edPledgeMoney updated the database"));
     }
 
+    // The schedules are recomputed after a change only while the dashboard is the tab shown.
+    void dashboardRefreshedOnlyWhileShown_data() {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("dashboard shown") << true;
+        QTest::newRow("debts shown") << false;
+    }
+    void dashboardRefreshedOnlyWhileShown() {
+        QFETCH(bool, shown);
+        P->Open(3);
+        P->main->tcRight->setCurrentWidget(P->main->tabDebtReduction);  // computes the sample plan
+        const QString months = "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray";
+        const int before = P->Value(months).toInt();
+        QVERIFY(before > 0);
+        if (!shown) P->main->tcRight->setCurrentWidget(P->main->tabDebts);
+        Type(fPlan->edPledgeMoney, "0");
+        QTest::keyClick(fPlan->edPledgeMoney, Qt::Key_Return);
+        QCOMPARE(P->Value("SELECT PledgeMoney FROM Plan").toInt(), 0);
+        if (shown)
+            QVERIFY(P->Value(months).toInt() > before);  // no pledge: a longer plan
+        else
+            QCOMPARE(P->Value(months).toInt(), before);
+    }
+
     void pledgeFromTheProgram() {
         fPlan->SetPledgeMoney("615");
         QCOMPARE(P->Value("SELECT PledgeMoney FROM Plan").toInt(), 615);
