@@ -75,7 +75,6 @@ void TfDebts::CreateControls() {
     edCreditorName->setObjectName(QStringLiteral("edCreditorName"));
     edCreditorName->setPlaceholderText(QStringLiteral("Creditor Name goes here"));
     edCreditorName->setAccessibleName(QStringLiteral("Creditor name"));
-    edCreditorName->setMaxLength(50);
 
     edAPR = new TNumberBox(0, 60, 2, pnlEntry);
     edAPR->setObjectName(QStringLiteral("edAPR"));

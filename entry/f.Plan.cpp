@@ -158,7 +158,6 @@ void TfPlan::CreateControls() {
     edPlanName = new QLineEdit(this);
     edPlanName->setObjectName(QStringLiteral("edPlanName"));
     edPlanName->setAccessibleName(QStringLiteral("Plan name"));
-    edPlanName->setMaxLength(50);
 
     dtStartMonth = new TMonthEdit(this);
     dtStartMonth->setObjectName(QStringLiteral("dtStartMonth"));
