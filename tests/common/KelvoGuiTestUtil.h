@@ -4,13 +4,22 @@
 
 #include "KelvoTestUtil.h"
 #include "dm.SQLite.h"
+#include "f.Debts.h"
 #include "f.Main.h"
+#include "f.Oneoffs.h"
+#include "f.Plan.h"
 #include "u.AppInfo.h"
+#include "u.KelvoApplication.h"
 #include "u.Messages.h"
 #include "u.OpenURL.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QPointer>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 
@@ -26,20 +35,26 @@ struct TShownMessage {
     TMsgButtons buttons;
 };
 
-// Answers message dialogs from a script (mrYes, mrNo, mrCancel ...; OK when the script is empty)
-// and records every dialog shown.
+// Answers message dialogs: OK, or the next scripted answer (mrYes, mrNo, mrCancel; No when none
+// is left), and records every dialog shown.
 class TMessageRecorder {
 public:
     TMessageRecorder() {
         FPrevious = SetMsgResponder([this](const QString& text, int type, TMsgButtons buttons) {
             shown.append({text, type, buttons});
-            if (buttons == TMsgButtons::Ok || answers.empty()) return buttons == TMsgButtons::Ok ? mrOk : mrCancel;
+            if (buttons == TMsgButtons::Ok) return mrOk;
+            if (answers.empty()) return mrNo;
             const int answer = answers.front();
             answers.pop_front();
             return answer;
         });
     }
     ~TMessageRecorder() { SetMsgResponder(FPrevious); }
+    QStringList Texts() const {
+        QStringList texts;
+        for (const TShownMessage& s : shown) texts << s.text;
+        return texts;
+    }
     QList<TShownMessage> shown;
     std::deque<int> answers;
 
@@ -82,11 +97,12 @@ void WhenShown(std::function<void(T*)> act, int timeoutMs = 5000) {
     timer->start(10);
 }
 
-// The whole program in a temporary home: template files, plan store, main window.
+// The whole program in a temporary home: template files, plan store, main window with its
+// screens; small readers of the database and of the diagnostic log.
 class TProgram {
 public:
     TProgram() {
-        IsolateHome(FHome);
+        kelvotest::IsolateHome(FHome);
         TAppinfo::MinPmtAllowed = 25;
         TAppinfo::ThemeStyle = 0;
         qApp->setStyleSheet({});
@@ -95,6 +111,8 @@ public:
         dmSQLite = store.get();
         main = std::make_unique<TfMain>();
         main->show();
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main.get())) qWarning("main window not active");
     }
     ~TProgram() {
         TAppinfo::SetModified(false);
@@ -102,6 +120,40 @@ public:
         dmSQLite = nullptr;
         store.reset();
     }
+
+    // Opens a saved plan the way the main window does after the chooser.
+    void Open(int planId) {
+        dmSQLite->CopyPlanFromHist(planId);
+        main->RefreshFromDatabase();
+    }
+
+    QStringList Log() const { return main->Memo1->toPlainText().split('\n'); }
+    int LogMark() const { return int(Log().size()); }
+    QStringList LogSince(int mark) const { return main->Memo1->toPlainText().isEmpty() ? QStringList() : Log().mid(mark); }
+
+    QList<QVariantList> Rows(const QString& sql) const {
+        TSqlQuery q(store->conSQLite);
+        q.SetSQL(sql);
+        q.Open();
+        QList<QVariantList> rows;
+        for (; !q.Eof(); q.Next()) {
+            QVariantList row;
+            for (int i = 0; i < q.FieldCount(); ++i) row << q.FieldValue(i);
+            rows << row;
+        }
+        q.Close();
+        return rows;
+    }
+    QVariant Value(const QString& sql) const {
+        const auto rows = Rows(sql);
+        return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
+    }
+    QStringList Column(const QString& sql) const {
+        QStringList list;
+        for (const auto& r : Rows(sql)) list << r.value(0).toString();
+        return list;
+    }
+
     std::unique_ptr<TdmSQLite> store;
     std::unique_ptr<TfMain> main;
 
@@ -109,4 +161,43 @@ private:
     QTemporaryDir FHome;
 };
 
+// Replaces a field's text by typing, as a person does.
+inline void Type(QWidget* w, const QString& text) {
+    w->setFocus();
+    if (auto* de = qobject_cast<QDateTimeEdit*>(w)) {
+        // As after tabbing in: the first section is selected and typing runs through the rest.
+        de->setCurrentSectionIndex(0);
+        de->setSelectedSection(de->sectionAt(0));
+    } else if (auto* sb = qobject_cast<QAbstractSpinBox*>(w))
+        sb->selectAll();
+    else if (auto* le = qobject_cast<QLineEdit*>(w))
+        le->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(w, Qt::Key_Delete);
+    else
+        QTest::keyClicks(w, text);
+}
+
+inline void ClickCell(QTableWidget* grid, int row, int column) {
+    const QRect r = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+inline QStringList GridColumnTexts(const QTableWidget* grid, int column) {
+    QStringList list;
+    for (int r = 0; r < grid->rowCount(); ++r) list << (grid->item(r, column) ? grid->item(r, column)->text() : QString());
+    return list;
+}
+
 }  // namespace kelvotest
+
+// The suites run under the program's own application object, so that an error escaping an event
+// handler is reported as it is in the program.
+#define KELVO_TEST_MAIN(TestClass)                   \
+    int main(int argc, char** argv) {                \
+        TKelvoApplication app(argc, argv);           \
+        app.setAttribute(Qt::AA_Use96Dpi, true);     \
+        QTEST_SET_MAIN_SOURCE_PATH                   \
+        TestClass tc;                                \
+        return QTest::qExec(&tc, argc, argv);        \
+    }

@@ -1,7 +1,7 @@
 // The debts editor driven through its widgets: adding at the strategy's place, the validation and
 // the required minimum payment, editing, moving by cell and by header, deleting, the summary bar,
 // and a renumbering that fails part-way.
-#include "EntryFixture.h"
+#include "KelvoGuiTestUtil.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -9,7 +9,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-using namespace entrytest;
+using namespace kelvotest;
 
 namespace {
 
@@ -42,7 +42,7 @@ class TestDebts : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TProgram> P;
-    std::unique_ptr<TDialogs> D;
+    std::unique_ptr<TMessageRecorder> D;
 
     // Debts are numbered 1..n in grid order and every rowid equals its priority.
     void VerifyInvariant() {
@@ -58,7 +58,7 @@ class TestDebts : public QObject {
 
 private slots:
     void init() {
-        D = std::make_unique<TDialogs>();
+        D = std::make_unique<TMessageRecorder>();
         P = std::make_unique<TProgram>();
     }
     void cleanup() {
@@ -443,5 +443,5 @@ private slots:
     }
 };
 
-ENTRY_TEST_MAIN(TestDebts)
+KELVO_TEST_MAIN(TestDebts)
 #include "tst_debts.moc"

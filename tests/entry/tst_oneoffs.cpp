@@ -1,13 +1,13 @@
 // The one-off payments editor driven through its widgets: the refusal of 0, adding, editing and
 // deleting, the grid in date order, dates that come back as they were stored, and the log lines
 // of each editor reset.
-#include "EntryFixture.h"
+#include "KelvoGuiTestUtil.h"
 
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
 
-using namespace entrytest;
+using namespace kelvotest;
 
 namespace {
 
@@ -35,11 +35,11 @@ class TestOneoffs : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TProgram> P;
-    std::unique_ptr<TDialogs> D;
+    std::unique_ptr<TMessageRecorder> D;
 
 private slots:
     void init() {
-        D = std::make_unique<TDialogs>();
+        D = std::make_unique<TMessageRecorder>();
         P = std::make_unique<TProgram>();
     }
     void cleanup() {
@@ -230,5 +230,5 @@ private slots:
     }
 };
 
-ENTRY_TEST_MAIN(TestOneoffs)
+KELVO_TEST_MAIN(TestOneoffs)
 #include "tst_oneoffs.moc"

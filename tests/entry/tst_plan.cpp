@@ -1,7 +1,7 @@
 // The plan settings panel driven through its widgets: committing the name and the pledge, the
 // blank refusals, the strategy change with its log lines and the renumbered debts, the plan type,
 // the start month picker, loading, and the values Save writes. Also F1 on every entry control.
-#include "EntryFixture.h"
+#include "KelvoGuiTestUtil.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -10,7 +10,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-using namespace entrytest;
+using namespace kelvotest;
 
 namespace {
 
@@ -25,11 +25,11 @@ class TestPlan : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TProgram> P;
-    std::unique_ptr<TDialogs> D;
+    std::unique_ptr<TMessageRecorder> D;
 
 private slots:
     void init() {
-        D = std::make_unique<TDialogs>();
+        D = std::make_unique<TMessageRecorder>();
         P = std::make_unique<TProgram>();
     }
     void cleanup() {
@@ -351,7 +351,7 @@ private slots:
     void helpKey() {
         QFETCH(QString, control);
         QFETCH(QString, topic);
-        TUrls urls;
+        TUrlRecorder urls;
         const QStringList path = control.split('/');
         QWidget* screen = path[0] == "fPlan" ? static_cast<QWidget*>(fPlan)
                         : path[0] == "fDebts" ? static_cast<QWidget*>(fDebts) : static_cast<QWidget*>(fOneoffs);
@@ -363,5 +363,5 @@ private slots:
     }
 };
 
-ENTRY_TEST_MAIN(TestPlan)
+KELVO_TEST_MAIN(TestPlan)
 #include "tst_plan.moc"

@@ -20,25 +20,6 @@ using namespace kelvotest;
 
 namespace {
 
-QVariant Value(const QString& sql) {
-    TSqlQuery q(dmSQLite->conSQLite);
-    q.SetSQL(sql);
-    q.Open();
-    return q.Eof() ? QVariant() : q.FieldValue(0);
-}
-
-// Clicks a cell the way a user does.
-void ClickCell(QTableWidget* grid, int row, int column) {
-    const QRect cell = grid->visualRect(grid->model()->index(row, column));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-}
-
-QStringList Column(QTableWidget* grid, int column) {
-    QStringList texts;
-    for (int r = 0; r < grid->rowCount(); ++r) texts << grid->item(r, column)->text();
-    return texts;
-}
-
 // Opens saved plan id with a changed pledge on the screens, a change the main window must ask about.
 void OpenAndChange(int id) {
     dmSQLite->CopyPlanFromHist(id);
@@ -125,19 +106,19 @@ private slots:
         QCOMPARE(messages.shown[0].type, 3);
         QCOMPARE(messages.shown[0].buttons, TMsgButtons::YesNoCancel);
 
-        const int savedPledge = Value("SELECT PledgeMoney FROM hist_Plan WHERE PlanID = 3").toInt();
+        const int savedPledge = program.Value("SELECT PledgeMoney FROM hist_Plan WHERE PlanID = 3").toInt();
         QCOMPARE(savedPledge, answer == mrYes ? 999 : 232);
         if (answer == mrCancel) {
             // Nothing happened: the plan, the flag and the window are as they were.
             QVERIFY(TAppinfo::GetModified());
-            QCOMPARE(Value("SELECT PledgeMoney FROM Plan").toInt(), 999);
+            QCOMPARE(program.Value("SELECT PledgeMoney FROM Plan").toInt(), 999);
             QVERIFY(!dialogShown);
             QVERIFY(main->isVisible());
             return;
         }
         switch (command) {
             case NewCmd:
-                QCOMPARE(Value("SELECT COUNT(*) FROM Plan WHERE PlanID = 0 AND PledgeMoney = 0").toInt(), 1);
+                QCOMPARE(program.Value("SELECT COUNT(*) FROM Plan WHERE PlanID = 0 AND PledgeMoney = 0").toInt(), 1);
                 QVERIFY(!TAppinfo::GetModified());
                 break;
             case OpenCmd:
@@ -170,8 +151,8 @@ private slots:
         dmSQLite->conSQLite.ExecSQL("UPDATE Debts SET Balance = 8000;");
         program.main->mbSavePaymentPlan->trigger();
         QCOMPARE(TAppinfo::GetPlanID(), 34);
-        QCOMPARE(Value("SELECT COUNT(*) FROM hist_Plan").toInt(), 4);
-        QCOMPARE(Value("SELECT Balance FROM hist_Debts WHERE PlanID = 34").toInt(), 8000);
+        QCOMPARE(program.Value("SELECT COUNT(*) FROM hist_Plan").toInt(), 4);
+        QCOMPARE(program.Value("SELECT Balance FROM hist_Debts WHERE PlanID = 34").toInt(), 8000);
     }
 
     void saveAsMakesANewPlanAndKeepsTheOld() {
@@ -188,11 +169,11 @@ private slots:
         program.main->mbPaymentPlanSaveAs->trigger();
         QVERIFY(messages.shown.isEmpty());
         QCOMPARE(TAppinfo::GetPlanID(), 34);
-        QCOMPARE(Value("SELECT PlanID FROM Plan").toInt(), 34);
-        QCOMPARE(Value("SELECT PledgeMoney FROM hist_Plan WHERE PlanID = 34").toInt(), 999);
-        QCOMPARE(Value("SELECT PledgeMoney FROM hist_Plan WHERE PlanID = 3").toInt(), 232);
-        QCOMPARE(Value("SELECT COUNT(*) FROM hist_Debts WHERE PlanID = 34").toInt(), 6);
-        QCOMPARE(Value("SELECT COUNT(*) FROM hist_OneOffPayments WHERE PlanId = 34").toInt(), 2);
+        QCOMPARE(program.Value("SELECT PlanID FROM Plan").toInt(), 34);
+        QCOMPARE(program.Value("SELECT PledgeMoney FROM hist_Plan WHERE PlanID = 34").toInt(), 999);
+        QCOMPARE(program.Value("SELECT PledgeMoney FROM hist_Plan WHERE PlanID = 3").toInt(), 232);
+        QCOMPARE(program.Value("SELECT COUNT(*) FROM hist_Debts WHERE PlanID = 34").toInt(), 6);
+        QCOMPARE(program.Value("SELECT COUNT(*) FROM hist_OneOffPayments WHERE PlanId = 34").toInt(), 2);
     }
 
     void saveAsRefusals_data() {
@@ -232,19 +213,19 @@ private slots:
     void chooserListsSavedPlans() {
         TProgram program;
         TfChooser chooser(program.main.get());
-        QCOMPARE(Column(chooser.sgChooser, TfChooser::colName), (QStringList{"Sample 1", "Sample 2", "Sample 3"}));
-        QCOMPARE(Column(chooser.sgChooser, TfChooser::colBalance), (QStringList{"5,876.00", "11,742.00", "190,742.00"}));
-        QCOMPARE(Column(chooser.sgChooser, TfChooser::colCards), (QStringList{"5", "4", "4"}));
-        QCOMPARE(Column(chooser.sgChooser, TfChooser::colLoans), (QStringList{"0", "1", "2"}));
-        QCOMPARE(Column(chooser.sgChooser, TfChooser::colOneOffs), (QStringList{"1", "2", "2"}));
-        QCOMPARE(Column(chooser.sgChooser, TfChooser::colStartDate), (QStringList{"Jun 2025", "Jun 2025", "Jun 2025"}));
-        QCOMPARE(Column(chooser.sgChooser, TfChooser::DateColumn1), (QStringList{"06-28-2025", "06-28-2025", "06-28-2025"}));
+        QCOMPARE(GridColumnTexts(chooser.sgChooser, TfChooser::colName), (QStringList{"Sample 1", "Sample 2", "Sample 3"}));
+        QCOMPARE(GridColumnTexts(chooser.sgChooser, TfChooser::colBalance), (QStringList{"5,876.00", "11,742.00", "190,742.00"}));
+        QCOMPARE(GridColumnTexts(chooser.sgChooser, TfChooser::colCards), (QStringList{"5", "4", "4"}));
+        QCOMPARE(GridColumnTexts(chooser.sgChooser, TfChooser::colLoans), (QStringList{"0", "1", "2"}));
+        QCOMPARE(GridColumnTexts(chooser.sgChooser, TfChooser::colOneOffs), (QStringList{"1", "2", "2"}));
+        QCOMPARE(GridColumnTexts(chooser.sgChooser, TfChooser::colStartDate), (QStringList{"Jun 2025", "Jun 2025", "Jun 2025"}));
+        QCOMPARE(GridColumnTexts(chooser.sgChooser, TfChooser::DateColumn1), (QStringList{"06-28-2025", "06-28-2025", "06-28-2025"}));
         QCOMPARE(chooser.sgChooser->currentRow(), 0);
         QVERIFY(chooser.sgChooser->isColumnHidden(TfChooser::colPlanId));
 
         TAppinfo::SetPlanID(3);
         TfChooser withoutOpenPlan(program.main.get());
-        QCOMPARE(Column(withoutOpenPlan.sgChooser, TfChooser::colName), (QStringList{"Sample 1", "Sample 2"}));
+        QCOMPARE(GridColumnTexts(withoutOpenPlan.sgChooser, TfChooser::colName), (QStringList{"Sample 1", "Sample 2"}));
     }
 
     void chooserDeletesForGood() {
@@ -262,11 +243,11 @@ private slots:
 
         messages.answers = {mrYes};
         ClickCell(chooser.sgChooser, 1, TfChooser::colDelete);
-        QCOMPARE(Column(chooser.sgChooser, TfChooser::colName), (QStringList{"Sample 1", "Sample 3"}));
+        QCOMPARE(GridColumnTexts(chooser.sgChooser, TfChooser::colName), (QStringList{"Sample 1", "Sample 3"}));
         QCOMPARE(chooser.sgChooser->currentRow(), 0);
-        QCOMPARE(Value("SELECT COUNT(*) FROM hist_Plan WHERE PlanID = 2").toInt(), 0);
-        QCOMPARE(Value("SELECT COUNT(*) FROM hist_Debts WHERE PlanID = 2").toInt(), 0);
-        QCOMPARE(Value("SELECT COUNT(*) FROM hist_OneOffPayments WHERE PlanId = 2").toInt(), 0);
+        QCOMPARE(program.Value("SELECT COUNT(*) FROM hist_Plan WHERE PlanID = 2").toInt(), 0);
+        QCOMPARE(program.Value("SELECT COUNT(*) FROM hist_Debts WHERE PlanID = 2").toInt(), 0);
+        QCOMPARE(program.Value("SELECT COUNT(*) FROM hist_OneOffPayments WHERE PlanId = 2").toInt(), 0);
 
         ClickCell(chooser.sgChooser, 1, TfChooser::colName);  // any other column only selects
         QCOMPARE(chooser.sgChooser->rowCount(), 2);
@@ -288,8 +269,8 @@ private slots:
         });
         program.main->mbOpenExistingPlan->trigger();
         QCOMPARE(TAppinfo::GetPlanID(), 2);
-        QCOMPARE(Value("SELECT PlanName FROM Plan").toString(), QString("Sample 2"));
-        QCOMPARE(Value("SELECT COUNT(*) FROM Debts").toInt(), 5);
+        QCOMPARE(program.Value("SELECT PlanName FROM Plan").toString(), QString("Sample 2"));
+        QCOMPARE(program.Value("SELECT COUNT(*) FROM Debts").toInt(), 5);
         QVERIFY(!TAppinfo::GetModified());
         QCOMPARE(program.main->tcRight->currentWidget(), program.main->tabDebts);
 
@@ -316,13 +297,13 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             dmSQLite->conSQLite.ExecSQL("DELETE FROM tblKTPaymentsFromArray; DELETE FROM tblMinPaymentsFromArray;");
             main->tcRight->setCurrentWidget(main->tabReports);
-            QCOMPARE(Value("SELECT COUNT(*) FROM tblKTPaymentsFromArray").toInt(), 158);
-            QCOMPARE(Value("SELECT MAX(PmtNumber) FROM tblMinPaymentsFromArray").toInt(), 194);
+            QCOMPARE(program.Value("SELECT COUNT(*) FROM tblKTPaymentsFromArray").toInt(), 158);
+            QCOMPARE(program.Value("SELECT MAX(PmtNumber) FROM tblMinPaymentsFromArray").toInt(), 194);
             main->tcRight->setCurrentWidget(main->tabDebts);
         }
         dmSQLite->conSQLite.ExecSQL("DELETE FROM tblKTPaymentsFromArray;");
         main->tcRight->setCurrentWidget(main->tabDebtReduction);
-        QCOMPARE(Value("SELECT COUNT(*) FROM tblKTPaymentsFromArray").toInt(), 158);
+        QCOMPARE(program.Value("SELECT COUNT(*) FROM tblKTPaymentsFromArray").toInt(), 158);
 
         main->mbNewPaymentPlan->trigger();  // no debts: the result tabs are off again
         QVERIFY(!main->tcRight->isTabEnabled(main->tcRight->indexOf(main->tabReports)));
@@ -433,5 +414,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+KELVO_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"
