@@ -1,5 +1,6 @@
 // kelvo-cli: the planner's figures and schedules for scripts and exports. It reads a plan
 // database into memory and works only on that copy: the file itself is never written.
+#include "dm.SQLite.h"
 #include "u.AppInfo.h"
 #include "u.CliOutput.h"
 #include "u.DebtReduction.h"
@@ -194,38 +195,14 @@ void OpenSavedPlan(TSqlConnection& con, int id) {
     q.Bind(":pid", id);
     q.Open();
     if (q.FieldAsInteger("n") == 0) throw EFailure{QStringLiteral("no such plan: %1").arg(id)};
+    q.Close();
 
-    TSqlTransaction transaction(con);
-    q.SetSQL(QStringLiteral(
-        "DELETE FROM Plan; INSERT INTO Plan (PlanId, PlanName, StartDate, Strategy, PledgeMoney, "
-        "PlanType) "
-        "SELECT PlanId, PlanName, StartDate, Strategy, PledgeMoney, PlanType FROM hist_Plan WHERE "
-        "PlanId = :pid;"
-        "DELETE FROM OneOffPayments; INSERT INTO OneOffPayments (OneOffDate, OneOffPayment) "
-        "SELECT OneOffDate, OneOffPayment FROM hist_OneOffPayments WHERE PlanId = :pid;"
-        "DELETE FROM Debts; INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, "
-        "Payment) "
-        "SELECT Priority, DebtType, CreditorName, APR, Balance, Payment FROM hist_Debts WHERE "
-        "PlanId = :pid "
-        "ORDER BY Priority;"));
-    q.Bind(":pid", id);
-    q.ExecSQL();
-
+    TdmSQLite::CopyPlanFromHist(con, id);
     q.SetSQL(QStringLiteral("SELECT Strategy FROM Plan;"));
     q.Open();
     const QString orderBy = OrderByForStrategy(q.Eof() ? QString() : q.FieldAsString("Strategy"));
-    q.SetSQL(QStringLiteral(
-        "DELETE FROM Debts_Temp;"
-        "INSERT INTO Debts_Temp (Priority, DebtType, CreditorName, APR, Balance, Payment) "
-        "SELECT Priority, DebtType, CreditorName, APR, Balance, Payment FROM Debts ORDER BY !ob;"
-        "UPDATE Debts_Temp SET Priority = RowID;"
-        "DELETE FROM Debts;"
-        "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
-        "SELECT Priority, DebtType, CreditorName, APR, Balance, Payment FROM Debts_Temp ORDER BY "
-        "Priority;"));
-    q.SetMacro(QStringLiteral("ob"), orderBy);
-    q.ExecSQL();
-    transaction.Commit();
+    q.Close();
+    TdmSQLite::RenumberPriorities(con, orderBy);
 }
 
 struct TQueryRows {

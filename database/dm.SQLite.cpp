@@ -81,13 +81,16 @@ void TdmSQLite::InitializeNewPlan() {
     TAppinfo::SetModified(false);
 }
 
-void TdmSQLite::CopyPlanFromHist(int PlanID) {
-    TSqlTransaction transaction(conSQLite);
-    qry.SetSQL(QStringLiteral("SELECT COUNT(*) AS n FROM hist_Plan WHERE PlanId = :pid;"));
-    qry.Bind(":pid", PlanID);
-    qry.Open();
-    const bool exists = qry.FieldAsInteger("n") > 0;
-    qry.Close();
+void TdmSQLite::CopyPlanFromHist(int PlanID) { CopyPlanFromHist(conSQLite, PlanID); }
+
+void TdmSQLite::CopyPlanFromHist(TSqlConnection& connection, int PlanID) {
+    TSqlTransaction transaction(connection);
+    TSqlQuery query(connection);
+    query.SetSQL(QStringLiteral("SELECT COUNT(*) AS n FROM hist_Plan WHERE PlanId = :pid;"));
+    query.Bind(":pid", PlanID);
+    query.Open();
+    const bool exists = query.FieldAsInteger("n") > 0;
+    query.Close();
     // Copying a plan that is not there would leave the working tables without their Plan row.
     if (!exists) throw std::runtime_error(QStringLiteral("Sorry, the saved plan %1 does not exist.").arg(PlanID).toStdString());
 
@@ -102,11 +105,31 @@ void TdmSQLite::CopyPlanFromHist(int PlanID) {
                        "WHERE PlanId = :pid ORDER BY Priority;"),
     };
     for (const QString& command : commands) {
-        qry.SetSQL(command);
-        qry.ClearParams();
-        qry.Bind(":pid", PlanID);
-        qry.ExecSQL();
+        query.SetSQL(command);
+        query.ExecSQL();
     }
+    transaction.Commit();
+}
+
+QString TdmSQLite::PayoffOrderClause(const QString& orderBy) {
+    return orderBy == QLatin1String("Priority") ? orderBy + QStringLiteral(", rowid")
+                                                : orderBy + QStringLiteral(", Priority, rowid");
+}
+
+void TdmSQLite::RenumberPriorities(TSqlConnection& connection, const QString& orderBy) {
+    // Empties Debts before writing it back in order, so it must never stop half-way.
+    TSqlTransaction transaction(connection);
+    TSqlQuery query(connection);
+    query.SetSQL(QStringLiteral(
+        "DELETE FROM Debts_Temp;"
+        "INSERT INTO Debts_Temp (Priority, DebtType, CreditorName, APR, Balance, Payment) "
+        "SELECT Priority, DebtType, CreditorName, APR, Balance, Payment FROM Debts ORDER BY !ob;"
+        "UPDATE Debts_Temp SET Priority = RowID;"
+        "DELETE FROM Debts;"
+        "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
+        "SELECT Priority, DebtType, CreditorName, APR, Balance, Payment FROM Debts_Temp ORDER BY Priority;"));
+    query.SetMacro(QStringLiteral("ob"), PayoffOrderClause(orderBy));
+    query.ExecSQL();
     transaction.Commit();
 }
 

@@ -25,6 +25,14 @@ public:
 
     static QString FormatISODate(const QDate& date);
 
+    // The same operations on any plan database connection (kelvo-cli works on an in-memory copy).
+    static void CopyPlanFromHist(TSqlConnection& connection, int PlanID);
+    // Renumbers the working debts 1..n in the payoff order orderBy ("Avalanche DESC", "Snowball
+    // DESC" or "Priority"), all or nothing. Debts whose keys are equal keep their current order.
+    static void RenumberPriorities(TSqlConnection& connection, const QString& orderBy);
+    // The ORDER BY clause of orderBy with the tie-break that keeps equal debts in their order.
+    static QString PayoffOrderClause(const QString& orderBy);
+
     // Query texts of the datasets the reports read.
     static const QString SqlTablePlan;
     static const QString SqlSumBalance;

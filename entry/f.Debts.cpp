@@ -343,30 +343,9 @@ void TfDebts::UpdateDebt() {
 // ---------------------------------------------------------------------------------------------
 // Payoff order and the grid
 
-QString TfDebts::OrderClause() const {
-    // Debts whose keys are equal keep their current order, so renumbering twice changes nothing.
-    const QString orderBy = TAppinfo::GetOrderBy();
-    return orderBy == QLatin1String("Priority") ? orderBy + QStringLiteral(", rowid")
-                                                : orderBy + QStringLiteral(", Priority, rowid");
-}
+QString TfDebts::OrderClause() const { return TdmSQLite::PayoffOrderClause(TAppinfo::GetOrderBy()); }
 
-void TfDebts::RenumberPriorities() {
-    // Empties Debts before writing it back in order, so it must never stop half-way: one
-    // transaction, rolled back on any error.
-    TSqlTransaction transaction(dmSQLite->conSQLite);
-    qryD->ClearParams();
-    qryD->SetSQL(QStringLiteral(
-        "DELETE FROM Debts_Temp;"
-        "INSERT INTO Debts_Temp (Priority, DebtType, CreditorName, APR, Balance, Payment) "
-        "SELECT Priority, DebtType, CreditorName, APR, Balance, Payment FROM Debts ORDER BY !ob;"
-        "UPDATE Debts_Temp SET Priority = RowID;"
-        "DELETE FROM Debts;"
-        "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
-        "SELECT Priority, DebtType, CreditorName, APR, Balance, Payment FROM Debts_Temp ORDER BY Priority;"));
-    qryD->SetMacro(QStringLiteral("ob"), OrderClause());
-    qryD->ExecSQL();
-    transaction.Commit();
-}
+void TfDebts::RenumberPriorities() { TdmSQLite::RenumberPriorities(dmSQLite->conSQLite, TAppinfo::GetOrderBy()); }
 
 int TfDebts::LoadDebtGrid() {
     qryD->ClearParams();

@@ -1,5 +1,7 @@
 #include "f.Plan.h"
 
+#include "u.PaymentPlan.h"
+
 #include "dm.SQLite.h"
 #include "f.DebtReduction.h"
 #include "f.Debts.h"
@@ -293,14 +295,7 @@ void TfPlan::SetModifiedToTrue(QObject* Sender) {
              QStringLiteral(" updated the database"));
 }
 
-void TfPlan::SetOrderByFromStrategy(const QString& strategy) {
-    if (strategy == QLatin1String("Avalanche"))
-        TAppinfo::OrderBy = QStringLiteral("Avalanche DESC");
-    else if (strategy == QLatin1String("Snowball"))
-        TAppinfo::OrderBy = QStringLiteral("Snowball DESC");
-    else
-        TAppinfo::OrderBy = QStringLiteral("Priority");
-}
+void TfPlan::SetOrderByFromStrategy(const QString& strategy) { TAppinfo::OrderBy = OrderByForStrategy(strategy); }
 
 void TfPlan::RefreshDashboardIfShown() {
     if (fMain && fDebtReduction && fMain->IsDebtReductionTabSelected()) fDebtReduction->UpdateDataLabels();
