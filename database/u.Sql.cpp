@@ -85,7 +85,10 @@ int BindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-TSqlConnection::~TSqlConnection() { Close(); }
+TSqlConnection::~TSqlConnection() {
+    Close();
+    for (TSqlQuery* query : FQueries) query->FRegistered = false;
+}
 
 void TSqlConnection::Open() {
     if (FDb) return;
@@ -111,6 +114,7 @@ void TSqlConnection::Open() {
 
 void TSqlConnection::Close() {
     if (!FDb) return;
+    for (TSqlQuery* query : FQueries) query->Close();
     sqlite3_close_v2(FDb);
     FDb = nullptr;
 }
@@ -136,9 +140,12 @@ bool TSqlConnection::InTransaction() { return sqlite3_get_autocommit(Handle()) =
 qint64 TSqlConnection::LastInsertRowId() { return sqlite3_last_insert_rowid(Handle()); }
 
 // ---------------------------------------------------------------------------------------------
-TSqlQuery::TSqlQuery(TSqlConnection& connection) : FConnection(connection) {}
+TSqlQuery::TSqlQuery(TSqlConnection& connection) : FConnection(connection) { FConnection.FQueries.push_back(this); }
 
-TSqlQuery::~TSqlQuery() { Close(); }
+TSqlQuery::~TSqlQuery() {
+    Close();
+    if (FRegistered) std::erase(FConnection.FQueries, this);
+}
 
 void TSqlQuery::SetSQL(const QString& text) {
     Close();

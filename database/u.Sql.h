@@ -15,6 +15,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class TSqlQuery;
 
 // The one date conversion of the program: "YYYY-MM-DD" text <-> QDate, whatever the locale.
 QString FormatISODate(const QDate& date);
@@ -60,8 +61,12 @@ public:
     qint64 LastInsertRowId();
 
 private:
+    friend class TSqlQuery;
     QString FDatabase;
     sqlite3* FDb = nullptr;
+    // The queries bound to this connection: Close() closes their result sets first, because a
+    // statement left open keeps the closed connection (and its exclusive file lock) alive.
+    std::vector<TSqlQuery*> FQueries;
 };
 
 // A query object bound to the connection. SQL may hold several statements; named parameters
@@ -107,12 +112,14 @@ public:
     void ExecArray(const QString& insertSql, const std::vector<std::vector<QVariant>>& rows);
 
 private:
+    friend class TSqlConnection;
     int FieldIndex(const QString& name) const;
     QString ExpandedSQL() const;
     void BindTo(sqlite3_stmt* stmt, const QString& sqlText) const;
     void Run(bool keepLastResult);
 
     TSqlConnection& FConnection;
+    bool FRegistered = true;  // false once the connection is gone
     QString FSQL;
     QHash<QString, QString> FMacros;
     QHash<QString, QVariant> FParams;

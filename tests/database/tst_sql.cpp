@@ -151,6 +151,21 @@ private slots:
         QCOMPARE(q.FieldAsInteger("A"), 9);
     }
 
+    // A query still open on the old connection must not keep the file locked against the reopened one.
+    void reconnectsWhileAQueryIsOpen() {
+        FCon->ExecSQL("INSERT INTO T (A) VALUES (1); INSERT INTO T (A) VALUES (2);");
+        TSqlQuery reader(*FCon);
+        reader.SetSQL("SELECT A FROM T ORDER BY A;");
+        reader.Open();
+        QCOMPARE(reader.FieldAsInteger("A"), 1);
+        FCon->Close();
+        FCon->ExecSQL("INSERT INTO T (A) VALUES (3);");
+        TSqlQuery q(*FCon);
+        q.SetSQL("SELECT COUNT(*) AS n FROM T;");
+        q.Open();
+        QCOMPARE(q.FieldAsInteger("n"), 3);
+    }
+
     void holdsTheFileExclusively() {
         FCon->ExecSQL("INSERT INTO T (A) VALUES (1);");  // a write takes the exclusive lock
         TSqlConnection other;

@@ -356,6 +356,11 @@ private slots:
         TProgram program;
         TMessageRecorder messages;
         messages.answers = {mrCancel};
+        // Every screen has read its data, as after a while of use.
+        program.Open(3);
+        for (QWidget* tab : {program.main->tabDebtReduction, program.main->tabReports, program.main->tabDebts})
+            program.main->tcRight->setCurrentWidget(tab);
+        TAppinfo::SetPlanID(0);
         TAppinfo::SetModified(true);
         program.main->mbExit->trigger();
         QVERIFY(program.main->isVisible());
