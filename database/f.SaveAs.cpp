@@ -29,7 +29,6 @@ TfSaveAs::TfSaveAs(QWidget* parent)
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setAccessibleName(QStringLiteral("New plan name"));
-    Edit2->setMaxLength(50);
     Label2->setBuddy(Edit2);
     for (QLineEdit* edit : {Edit1, Edit2}) edit->setFixedWidth(320);
     panel->addWidget(Label1);

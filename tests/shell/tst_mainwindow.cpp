@@ -177,25 +177,36 @@ private slots:
     }
 
     void saveAsRefusals_data() {
+        QTest::addColumn<QString>("old");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("same name") << "Sample 3" << "Sorry, the New Name matches the Old Name.\r\nPlease change the New Name and try again.";
-        QTest::newRow("same name with blanks") << "  Sample 3 " << "Sorry, the New Name matches the Old Name.\r\nPlease change the New Name and try again.";
-        QTest::newRow("empty") << "" << "Sorry, we can't accept a blank value.\r\nPlease enter a value and try again.";
-        QTest::newRow("blanks") << "   " << "Sorry, we can't accept a blank value.\r\nPlease enter a value and try again.";
-        QTest::newRow("other capitals are a new name") << "sample 3" << "";
+        const QString same = "Sorry, the New Name matches the Old Name.\r\nPlease change the New Name and try again.";
+        const QString blank = "Sorry, we can't accept a blank value.\r\nPlease enter a value and try again.";
+        const QString longName = "Our household plan after the move to the new flat in spring";  // over 50 characters
+        QTest::newRow("same name") << "Sample 3" << "Sample 3" << same;
+        QTest::newRow("same name with blanks") << "Sample 3" << "  Sample 3 " << same;
+        QTest::newRow("empty") << "Sample 3" << "" << blank;
+        QTest::newRow("blanks") << "Sample 3" << "   " << blank;
+        QTest::newRow("other capitals are a new name") << "Sample 3" << "sample 3" << "";
+        // The new name starts as the whole old name, however long: OK at once is still refused.
+        QTest::newRow("long name unchanged") << longName << QString() << same;
+        QTest::newRow("long new name kept whole") << "Sample 3" << longName + " too" << "";
     }
     void saveAsRefusals() {
+        QFETCH(QString, old);
         QFETCH(QString, typed);
         QFETCH(QString, message);
         TMessageRecorder messages;
         QWidget parent;
         TfSaveAs dialog(&parent);
-        dialog.SetPlanName("Sample 3");
+        dialog.SetPlanName(old);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QCOMPARE(dialog.Edit2->text(), QString("Sample 3"));
-        dialog.Edit2->setText(typed);
+        QCOMPARE(dialog.Edit2->text(), old);
+        if (!typed.isNull()) {
+            dialog.Edit2->clear();
+            QTest::keyClicks(dialog.Edit2, typed);
+        }
         dialog.btnOk->click();
         if (message.isEmpty()) {
             QVERIFY(messages.shown.isEmpty());
