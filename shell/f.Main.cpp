@@ -402,6 +402,12 @@ void TfMain::closeEvent(QCloseEvent* event) {
     // close the window and lose the plan.
     event->ignore();
     if (!AskToSaveChanges()) return;
-    TAppinfo::WriteIniSettings();
     event->accept();
+    // Only the window geometry and preferences are at stake here: report the failure and close,
+    // otherwise a settings file that cannot be written would keep the window open for good.
+    try {
+        TAppinfo::WriteIniSettings();
+    } catch (const std::exception& e) {
+        KtMsgDialog(QString::fromUtf8(e.what()), 1);
+    }
 }

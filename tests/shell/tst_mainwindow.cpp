@@ -363,6 +363,20 @@ private slots:
                  qPrintable(ini));
     }
 
+    // Window geometry that cannot be stored is reported, but never keeps the program from closing.
+    void unwritableSettingsDoNotBlockTheClose() {
+        TProgram program;
+        TMessageRecorder messages;
+        const QString ini = TAppinfo::GetIniFileName();
+        QVERIFY(QFile::remove(ini));
+        QVERIFY(QDir().mkpath(ini));  // a folder where the settings file should be
+        program.main->close();
+        QVERIFY(!program.main->isVisible());
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].type, 1);
+        QVERIFY2(messages.shown[0].text.contains("config.ini"), qPrintable(messages.shown[0].text));
+    }
+
     void exitCancelledKeepsRunningAndReconnects() {
         TProgram program;
         TMessageRecorder messages;
