@@ -142,7 +142,8 @@ void TfOneoffs::SetDate(const QDate& value) {
 
 void TfOneoffs::SetAmount(double value) {
     nbOneOffAmount->setValue(value);
-    WriteLog(QStringLiteral("NumberBox1.Value set to ") + QString::number(value, 'g', QLocale::FloatingPointShortest));
+    // Written out in full: 100000, never 1e+05.
+    WriteLog(QStringLiteral("NumberBox1.Value set to ") + QString::number(value, 'f', QLocale::FloatingPointShortest));
 }
 
 void TfOneoffs::ResetEditor(TEditorMode mode) {

@@ -146,6 +146,24 @@ private slots:
         QCOMPARE(P->Rows(kRows), QList<QVariantList>({{1, stored, 500}}));
     }
 
+    // The editor's log shows an amount as a plain number, large ones included.
+    void amountLoggedInFull_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("hundreds") << "500" << "500";
+        QTest::newRow("hundred thousand") << "100,000" << "100000";
+        QTest::newRow("largest") << "1000000" << "1000000";
+    }
+    void amountLoggedInFull() {
+        QFETCH(QString, typed);
+        QFETCH(QString, logged);
+        EnterPayment("03/30/2026", typed);
+        ClickAdd();
+        const int mark = P->LogMark();
+        ClickCell(fOneoffs->sgPayments, 0, TfOneoffs::colEdit);
+        QCOMPARE(P->LogSince(mark), ResetLines(QDate::currentDate()) + ResetLines(QDate(2026, 3, 30), "1", logged));
+    }
+
     void sameDateTwiceAndEditingKeepsTheRow() {
         EnterPayment("03/30/2026", "500");
         ClickAdd();
