@@ -372,8 +372,14 @@ void TfMain::SavePlanAs() {
     if (dialog->exec() != mrOk) return;
     fPlan->SetPlanName(dialog->GetPlanName());
     int id = 0;
-    dmSQLite->SavePlan(id);
-    dmSQLite->SavePlan(id);
+    {
+        // The first save makes the new plan, the second stamps the working plan with its id: both
+        // or neither, so a failure leaves no half-made copy in the saved plans.
+        TSqlTransaction transaction(dmSQLite->conSQLite);
+        dmSQLite->SavePlan(id);
+        dmSQLite->SavePlan(id);
+        transaction.Commit();
+    }
     TAppinfo::SetPlanID(id);
     TAppinfo::SetModified(false);
 }

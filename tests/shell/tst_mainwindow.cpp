@@ -176,6 +176,25 @@ private slots:
         QCOMPARE(program.Value("SELECT COUNT(*) FROM hist_OneOffPayments WHERE PlanId = 34").toInt(), 2);
     }
 
+    // Save As is one store operation: when its second step fails, no half-made plan is left behind.
+    void failedSaveAsLeavesNoNewPlan() {
+        TProgram program;
+        TMessageRecorder messages;
+        program.Open(3);
+        TAppinfo::SetPlanID(3);
+        dmSQLite->conSQLite.ExecSQL("CREATE TRIGGER fail BEFORE UPDATE OF PlanId ON Plan "
+                                    "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+        WhenShown<TfSaveAs>([](TfSaveAs* dialog) {
+            dialog->Edit2->setText("My copy");
+            dialog->btnOk->click();
+        });
+        QVERIFY_THROWS_EXCEPTION(std::exception, program.main->SavePlanAs());
+        QCOMPARE(program.Value("SELECT COUNT(*) FROM hist_Plan").toInt(), 3);
+        QCOMPARE(program.Value("SELECT COUNT(*) FROM hist_Debts").toInt(), 16);
+        QCOMPARE(program.Value("SELECT COUNT(*) FROM hist_OneOffPayments").toInt(), 5);
+        QCOMPARE(TAppinfo::GetPlanID(), 3);
+    }
+
     void saveAsRefusals_data() {
         QTest::addColumn<QString>("old");
         QTest::addColumn<QString>("typed");
