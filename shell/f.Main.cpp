@@ -348,9 +348,17 @@ void TfMain::NewPlan() {
 
 void TfMain::OpenPlan() {
     if (!AskToSaveChanges()) return;
+    const int openPlanID = TAppinfo::GetPlanID();
     auto chooser = std::make_unique<TfChooser>(this);
     if (chooser->exec() == mrOk) {
-        dmSQLite->CopyPlanFromHist(TAppinfo::GetPlanID());
+        try {
+            dmSQLite->CopyPlanFromHist(TAppinfo::GetPlanID());
+        } catch (...) {
+            // The working tables still hold the open plan: keep it filed under its own id, or the
+            // next Save would write it over the plan that failed to open.
+            TAppinfo::SetPlanID(openPlanID);
+            throw;
+        }
         RefreshFromDatabase();
     }
 }

@@ -318,6 +318,29 @@ private slots:
         QCOMPARE(TAppinfo::GetPlanID(), 3);
     }
 
+    // A plan that fails to open must not leave the open plan filed under the chosen plan's id,
+    // or the next Save would write it over that saved plan.
+    void failedOpenKeepsTheOpenPlansId() {
+        TProgram program;
+        program.Open(3);
+        QCOMPARE(TAppinfo::GetPlanID(), 3);
+        dmSQLite->conSQLite.ExecSQL("CREATE TRIGGER fail BEFORE INSERT ON Debts "
+                                    "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+        WhenShown<TfChooser>([](TfChooser* chooser) {
+            SelectGridRow(chooser->sgChooser, 1, TfChooser::colName);  // Sample 2
+            chooser->Button2->click();
+        });
+        QVERIFY_THROWS_EXCEPTION(std::exception, program.main->OpenPlan());
+        QCOMPARE(TAppinfo::GetPlanID(), 3);
+        QCOMPARE(program.Value("SELECT PlanName FROM Plan").toString(), QString("Sample 3"));
+
+        dmSQLite->conSQLite.ExecSQL("DROP TRIGGER fail;");
+        program.main->mbSavePaymentPlan->trigger();
+        QCOMPARE(program.Column("SELECT CreditorName FROM hist_Debts WHERE PlanID = 2 ORDER BY Priority"),
+                 (QStringList{"Kohl's", "MasterCard", "Discover", "Visa", "Mom & Dad"}));
+        QCOMPARE(program.Value("SELECT PlanName FROM hist_Plan WHERE PlanID = 2").toString(), QString("Sample 2"));
+    }
+
     void resultTabsRecomputeEachTime() {
         TProgram program;
         TfMain* main = program.main.get();
