@@ -408,8 +408,13 @@ void TfPlan::PayoffStrategyChange(QObject* Sender) {
     const QString strategy = cbPayoffStrategy->currentText();
     SetModifiedToTrue(Sender);
     SetOrderByFromStrategy(strategy);
-    WriteField(QStringLiteral("UPDATE Plan SET Strategy = :av WHERE RowID = :rid"), strategy);
-    if (fDebts) fDebts->RefreshDebtGridWithData();  // renumbers in the new order
+    {
+        // The stored strategy and the debts' order change together or not at all.
+        TSqlTransaction transaction(dmSQLite->conSQLite);
+        WriteField(QStringLiteral("UPDATE Plan SET Strategy = :av WHERE RowID = :rid"), strategy);
+        if (fDebts) fDebts->RefreshDebtGridWithData();  // renumbers in the new order
+        transaction.Commit();
+    }
     RefreshDashboardIfShown();
     if (strategy == QLatin1String("Custom") && fMain) fMain->SetDebtsTabActive();
     WriteLog(QStringLiteral("SQL ORDER BY = ") + TAppinfo::OrderBy);

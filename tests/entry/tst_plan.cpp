@@ -215,6 +215,18 @@ private slots:
         QCOMPARE(lines.count("fPlan --> Begin PayoffStrategyChange( Sender: TObject )"), presses);
     }
 
+    // The stored strategy and the debts' order go together: a renumbering that fails keeps both.
+    void failedStrategyChangeKeepsThePlan() {
+        P->Open(3);  // Custom
+        const QString debts = "SELECT rowid, * FROM Debts ORDER BY rowid";
+        const auto before = P->Rows(debts);
+        P->store->conSQLite.ExecSQL(
+            "CREATE TEMP TRIGGER fail_insert BEFORE INSERT ON main.Debts BEGIN SELECT RAISE(ABORT, 'injected'); END;");
+        QVERIFY_THROWS_EXCEPTION(ESqlError, fPlan->cbPayoffStrategy->setCurrentText("Snowball"));
+        QCOMPARE(P->Value("SELECT Strategy FROM Plan").toString(), QString("Custom"));
+        QCOMPARE(P->Rows(debts), before);
+    }
+
     void setStrategyToCustomOnlyOnce() {
         const int mark = P->LogMark();
         fPlan->SetStrategyToCustom();
