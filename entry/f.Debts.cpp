@@ -427,15 +427,22 @@ void TfDebts::MoveDebt(int row, bool up, const QString& sender) {
     const double priority = GridCellValue(sgDebts, row, colPriority).toDouble();
     const int column = sgDebts->currentColumn();
     ResetEditor(TEditorMode::Add);
-    // Half way past the neighbour: the renumbering under the user's own order turns it into a swap.
-    qryD->ClearParams();
-    qryD->SetSQL(QStringLiteral("UPDATE Debts SET Priority = :pri WHERE RowID = :rid;"));
-    qryD->Bind(QStringLiteral(":pri"), up ? priority - 1.5 : priority + 1.5).Bind(QStringLiteral(":rid"), rowid);
-    qryD->ExecSQL();
-    if (fPlan)
-        fPlan->SetStrategyToCustom();
-    else
-        TAppinfo::OrderBy = QStringLiteral("Priority");
+    {
+        // The half-way priority, the switch to Custom and the renumbering land together: a failure
+        // leaves the order and the strategy as they were.
+        TSqlTransaction transaction(dmSQLite->conSQLite);
+        // Half way past the neighbour: the renumbering under the user's own order turns it into a swap.
+        qryD->ClearParams();
+        qryD->SetSQL(QStringLiteral("UPDATE Debts SET Priority = :pri WHERE RowID = :rid;"));
+        qryD->Bind(QStringLiteral(":pri"), up ? priority - 1.5 : priority + 1.5).Bind(QStringLiteral(":rid"), rowid);
+        qryD->ExecSQL();
+        if (fPlan)
+            fPlan->SetStrategyToCustom();
+        else
+            TAppinfo::OrderBy = QStringLiteral("Priority");
+        RenumberPriorities();
+        transaction.Commit();
+    }
     RefreshDebtGridWithData();
     SelectGridRow(sgDebts, up ? row - 1 : row + 1, column);
     SetModifiedToTrue(sender);

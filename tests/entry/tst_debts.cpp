@@ -426,8 +426,22 @@ private slots:
         QCOMPARE(fDebts->edCreditorName->text(), QString("Amex"));
         QCOMPARE(fDebts->edPayment->value(), 50.0);
 
-        // Once the fault is gone the same click goes through.
+        // A move under Avalanche: neither the half-way priority nor the switch to Custom stays.
         P->store->conSQLite.ExecSQL("DROP TRIGGER temp.fail_insert;");
+        fPlan->cbPayoffStrategy->setCurrentText("Avalanche");
+        const auto avalanche = P->Rows("SELECT rowid, * FROM Debts ORDER BY rowid");
+        P->store->conSQLite.ExecSQL(
+            "CREATE TEMP TRIGGER fail_insert BEFORE INSERT ON main.Debts BEGIN SELECT RAISE(ABORT, 'injected'); END;");
+        D->shown.clear();
+        ClickCell(fDebts->sgDebts, 2, TfDebts::colMoveUp);
+        QCOMPARE(D->shown.size(), 1);
+        QVERIFY(D->shown.first().text.contains("injected"));
+        QCOMPARE(P->Rows("SELECT rowid, * FROM Debts ORDER BY rowid"), avalanche);
+        QCOMPARE(P->Value("SELECT Strategy FROM Plan").toString(), QString("Avalanche"));
+
+        // Once the fault is gone the entry goes through (the move has cleared the editor).
+        P->store->conSQLite.ExecSQL("DROP TRIGGER temp.fail_insert;");
+        EnterDebt("Credit Card", "Amex", "25", "1000", "50");
         ClickAdd();
         QCOMPARE(P->Value("SELECT COUNT(*) FROM Debts").toInt(), 7);
         VerifyInvariant();
