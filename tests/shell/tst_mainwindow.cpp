@@ -131,6 +131,30 @@ private slots:
         }
     }
 
+    // Yes on the way out, but the save fails: the error is shown and the window stays open with
+    // the changes, so nothing is lost; once saving works again the close goes through.
+    void failedSaveOnCloseKeepsTheWindowOpen() {
+        TProgram program;
+        TMessageRecorder messages;
+        OpenAndChange(3);
+        dmSQLite->conSQLite.ExecSQL("CREATE TRIGGER fail BEFORE INSERT ON hist_Debts "
+                                    "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+        messages.answers = {mrYes};
+        program.main->close();
+        QVERIFY(program.main->isVisible());
+        QCOMPARE(messages.shown.size(), 2);
+        QVERIFY2(messages.shown[1].text.contains("disk full"), qPrintable(messages.shown[1].text));
+        QCOMPARE(messages.shown[1].type, 1);
+        QVERIFY(TAppinfo::GetModified());
+        QCOMPARE(program.Value("SELECT PledgeMoney FROM hist_Plan WHERE PlanID = 3").toInt(), 232);
+
+        dmSQLite->conSQLite.ExecSQL("DROP TRIGGER fail;");
+        messages.answers = {mrYes};
+        program.main->close();
+        QVERIFY(!program.main->isVisible());
+        QCOMPARE(program.Value("SELECT PledgeMoney FROM hist_Plan WHERE PlanID = 3").toInt(), 999);
+    }
+
     void noQuestionWithoutChanges() {
         TProgram program;
         TMessageRecorder messages;
