@@ -178,6 +178,9 @@ void TfPlan::CreateControls() {
     edPledgeMoney->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edPledgeMoney));
     edPledgeMoney->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Whole amounts stay exact as a double, and read back as digits, up to 15 digits; a longer
+    // text would come back rounded, or as "inf".
+    edPledgeMoney->setMaxLength(15);
 
     rbImmediate = new QRadioButton(QStringLiteral("Immediate"), this);
     rbImmediate->setObjectName(QStringLiteral("rbImmediate"));

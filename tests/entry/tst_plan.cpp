@@ -126,6 +126,8 @@ private slots:
         QTest::newRow("digits only") << "12a.3-" << "123" << 123.0 << false;
         QTest::newRow("leading zeros") << "0450" << "0450" << 450.0 << false;
         QTest::newRow("blank") << "" << "0" << 0.0 << true;
+        QTest::newRow("at most 15 digits, stored exactly")
+            << QString(400, '9') << QString(15, '9') << 999999999999999.0 << false;
     }
     void pledge() {
         QFETCH(QString, typed);
