@@ -313,6 +313,24 @@ private slots:
         QVERIFY(!chooser.Button2->isEnabled());
     }
 
+    // The three deletes of a saved plan go together: a failure on the last keeps the whole plan.
+    void failedDeleteKeepsThePlanWhole() {
+        TProgram program;
+        TMessageRecorder messages;
+        dmSQLite->conSQLite.ExecSQL("CREATE TRIGGER fail BEFORE DELETE ON hist_Plan "
+                                    "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+        TfChooser chooser(program.main.get());
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        messages.answers = {mrYes};
+        ClickCell(chooser.sgChooser, 1, TfChooser::colDelete);
+        QCOMPARE(messages.shown.size(), 2);
+        QVERIFY2(messages.shown[1].text.contains("disk full"), qPrintable(messages.shown[1].text));
+        QCOMPARE(program.Value("SELECT COUNT(*) FROM hist_Debts WHERE PlanID = 2").toInt(), 5);
+        QCOMPARE(program.Value("SELECT COUNT(*) FROM hist_OneOffPayments WHERE PlanId = 2").toInt(), 2);
+        QCOMPARE(chooser.sgChooser->rowCount(), 3);
+    }
+
     void openingAPlanByDoubleClick() {
         TProgram program;
         WhenShown<TfChooser>([](TfChooser* chooser) {
