@@ -56,7 +56,8 @@ void TfOneoffs::CreateControls() {
     nbOneOffAmount = new TNumberBox(0, 1000000, 0, this);
     nbOneOffAmount->setObjectName(QStringLiteral("nbOneOffAmount"));
     nbOneOffAmount->setAccessibleName(QStringLiteral("One-off payment amount"));
-    nbOneOffAmount->setFixedWidth(60);
+    // Wide enough for the largest amount, "1,000,000"; the date field takes the rest.
+    nbOneOffAmount->setFixedWidth(nbOneOffAmount->sizeHint().width());
 
     btnAddUpdate = new QToolButton(this);
     btnAddUpdate->setObjectName(QStringLiteral("btnAddUpdate"));

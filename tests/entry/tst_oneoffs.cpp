@@ -4,6 +4,7 @@
 #include "KelvoGuiTestUtil.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -190,6 +191,16 @@ private slots:
         EnterPayment("03/30/2026", "1000000");
         ClickAdd();
         QCOMPARE(P->Value("SELECT OneOffPayment FROM OneOffPayments").toInt(), 1000000);
+        // Back in the editor the largest amount and the date are shown whole, in the panel's usual width.
+        ClickCell(fOneoffs->sgPayments, 0, TfOneoffs::colEdit);
+        P->main->resize(1280, 800);
+        QTest::qWait(20);
+        const QLineEdit* amountText = fOneoffs->nbOneOffAmount->findChild<QLineEdit*>();
+        QCOMPARE(amountText->text(), QString("1,000,000"));
+        QVERIFY(amountText->fontMetrics().horizontalAdvance(amountText->text()) <= amountText->contentsRect().width());
+        const QLineEdit* dateText = fOneoffs->dtOneOffDate->findChild<QLineEdit*>();
+        QCOMPARE(dateText->text(), QString("03/30/2026"));
+        QVERIFY(dateText->fontMetrics().horizontalAdvance(dateText->text()) <= dateText->contentsRect().width());
     }
 
     void deleteFlow_data() {
