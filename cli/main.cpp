@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cmath>
 #include <cstdio>
@@ -121,11 +120,8 @@ std::optional<double> AmountOption(const TArgs& args, const QString& name) {
 
 // ---- the database copy ----
 
-QString DefaultDatabase() {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return base + QStringLiteral("/Kelvotech/") + TAppinfo::AppTitle +
-           QStringLiteral("/KelvoStd.db");
-}
+// The planner's own database; only read, so its folder is not created.
+QString DefaultDatabase() { return TAppinfo::DataFolderPath() + QStringLiteral("KelvoStd.db"); }
 
 [[noreturn]] void FailOpening(const QString& shown, int code, const QString& detail) {
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)

@@ -179,6 +179,16 @@ void TSqlQuery::BindTo(sqlite3_stmt* stmt, const QString& sqlText) const {
     }
 }
 
+void TSqlQuery::KeepCursor(sqlite3_stmt* stmt, const QString& sql, bool hasRow) {
+    if (FCursor) sqlite3_finalize(FCursor);
+    FCursor = stmt;
+    FCursorSQL = sql;
+    FHasRow = hasRow;
+    FColumns.clear();
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+        FColumns.insert(QString::fromUtf8(sqlite3_column_name(stmt, c)).toLower(), c);
+}
+
 void TSqlQuery::Run(bool keepLastResult) {
     Close();
     sqlite3* db = FConnection.Handle();
@@ -188,31 +198,18 @@ void TSqlQuery::Run(bool keepLastResult) {
     ForEachStatement(db, text.toUtf8(), [&](sqlite3_stmt* stmt, const QString& sql) {
         StmtGuard guard{stmt};
         BindTo(stmt, sql);
-        const int rc = sqlite3_step(stmt);
+        int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW && keepLastResult) {
-            if (FCursor) sqlite3_finalize(FCursor);
-            FCursor = stmt;
             guard.stmt = nullptr;
-            FCursorSQL = sql;
-            FHasRow = true;
-            FColumns.clear();
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                FColumns.insert(QString::fromUtf8(sqlite3_column_name(stmt, c)).toLower(), c);
+            KeepCursor(stmt, sql, true);
             return;
         }
-        int last = rc;
-        while (last == SQLITE_ROW) last = sqlite3_step(stmt);
-        if (last != SQLITE_DONE) Fail(db, sql);
+        while (rc == SQLITE_ROW) rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE) Fail(db, sql);
         if (keepLastResult && sqlite3_column_count(stmt) > 0) {
             // A SELECT without rows: keep its columns so callers see an empty, open result.
-            if (FCursor) sqlite3_finalize(FCursor);
-            FCursor = stmt;
             guard.stmt = nullptr;
-            FCursorSQL = sql;
-            FHasRow = false;
-            FColumns.clear();
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                FColumns.insert(QString::fromUtf8(sqlite3_column_name(stmt, c)).toLower(), c);
+            KeepCursor(stmt, sql, false);
             return;
         }
         FRowsAffected += sqlite3_changes(db);

@@ -117,6 +117,8 @@ private:
     QString ExpandedSQL() const;
     void BindTo(sqlite3_stmt* stmt, const QString& sqlText) const;
     void Run(bool keepLastResult);
+    // Makes stmt the open result set (the query owns it from here).
+    void KeepCursor(sqlite3_stmt* stmt, const QString& sql, bool hasRow);
 
     TSqlConnection& FConnection;
     bool FRegistered = true;  // false once the connection is gone

@@ -98,9 +98,13 @@ void TAppinfo::ExtractStartupFiles() {
     if (!QFileInfo::exists(ini)) WriteResourceFile(QStringLiteral(":/STARTUP_CONFIGWIN"), ini);
 }
 
-QString TAppinfo::GetDataFolder() {
+QString TAppinfo::DataFolderPath() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    const QString folder = (base.isEmpty() ? QString() : base + '/') + "Kelvotech/" + AppTitle + '/';
+    return (base.isEmpty() ? QString() : base + '/') + "Kelvotech/" + AppTitle + '/';
+}
+
+QString TAppinfo::GetDataFolder() {
+    const QString folder = DataFolderPath();
     if (!QDir().mkpath(folder))
         throw std::runtime_error(QStringLiteral("Unable to create the data folder \"%1\".")
                                      .arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()))

@@ -53,6 +53,8 @@ public:
     static void Initialize();
     static void ExtractStartupFiles();
 
+    // The data folder's path, without creating it (for readers such as kelvo-cli).
+    static QString DataFolderPath();
     static QString GetDataFolder();
     static QString GetImagesFolder();
     static QString GetIniFileName();

@@ -2,6 +2,7 @@
 // the whole program (data folder, plan store, main window) in a temporary home.
 #pragma once
 
+#include "KelvoSqlTestUtil.h"
 #include "KelvoTestUtil.h"
 #include "dm.SQLite.h"
 #include "f.Debts.h"
@@ -131,23 +132,8 @@ public:
     int LogMark() const { return int(Log().size()); }
     QStringList LogSince(int mark) const { return main->Memo1->toPlainText().isEmpty() ? QStringList() : Log().mid(mark); }
 
-    QList<QVariantList> Rows(const QString& sql) const {
-        TSqlQuery q(store->conSQLite);
-        q.SetSQL(sql);
-        q.Open();
-        QList<QVariantList> rows;
-        for (; !q.Eof(); q.Next()) {
-            QVariantList row;
-            for (int i = 0; i < q.FieldCount(); ++i) row << q.FieldValue(i);
-            rows << row;
-        }
-        q.Close();
-        return rows;
-    }
-    QVariant Value(const QString& sql) const {
-        const auto rows = Rows(sql);
-        return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
-    }
+    QList<QVariantList> Rows(const QString& sql) const { return kelvotest::Rows(store->conSQLite, sql); }
+    QVariant Value(const QString& sql) const { return kelvotest::Value(store->conSQLite, sql); }
     QStringList Column(const QString& sql) const {
         QStringList list;
         for (const auto& r : Rows(sql)) list << r.value(0).toString();

@@ -1,5 +1,6 @@
 // The template database the program carries, and the plan store that moves plans between the
 // working tables and the saved plans.
+#include "KelvoSqlTestUtil.h"
 #include "KelvoTestUtil.h"
 #include "dm.SQLite.h"
 #include "u.AppInfo.h"
@@ -8,31 +9,10 @@
 #include <QTest>
 
 using kelvotest::CopyTemplateDb;
+using kelvotest::Row;
+using kelvotest::Rows;
 
 namespace {
-
-QVariantList Row(TSqlConnection& con, const QString& sql) {
-    TSqlQuery q(con);
-    q.SetSQL(sql);
-    q.Open();
-    QVariantList row;
-    if (!q.Eof())
-        for (int i = 0; i < q.FieldCount(); ++i) row << q.FieldValue(i);
-    return row;
-}
-
-QList<QVariantList> Rows(TSqlConnection& con, const QString& sql) {
-    TSqlQuery q(con);
-    q.SetSQL(sql);
-    q.Open();
-    QList<QVariantList> rows;
-    for (; !q.Eof(); q.Next()) {
-        QVariantList row;
-        for (int i = 0; i < q.FieldCount(); ++i) row << q.FieldValue(i);
-        rows << row;
-    }
-    return rows;
-}
 
 qint64 Count(TSqlConnection& con, const QString& table, const QString& where = "1") {
     return Row(con, QString("SELECT COUNT(*) FROM %1 WHERE %2;").arg(table, where)).value(0).toLongLong();

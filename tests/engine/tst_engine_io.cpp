@@ -1,6 +1,7 @@
 // The engine on a plan database: loading the open plan, replacing the result tables, the plan
 // summary read back from them, and the engine operations with their log.
 #include "EngineFixtures.h"
+#include "KelvoSqlTestUtil.h"
 #include "KelvoTestUtil.h"
 #include "dm.SQLite.h"
 #include "u.DebtReduction.h"
@@ -14,18 +15,8 @@ using namespace enginetest;
 
 namespace {
 
-QVariant Value(TSqlConnection& con, const QString& sql) {
-    TSqlQuery q(con);
-    q.SetSQL(sql);
-    q.Open();
-    return q.Eof() ? QVariant() : q.FieldValue(0);
-}
-
-void Exec(TSqlConnection& con, const QString& sql) {
-    TSqlQuery q(con);
-    q.SetSQL(sql);
-    q.ExecSQL();
-}
+using kelvotest::Exec;
+using kelvotest::Value;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The engine's screen: its buttons run the entry operations on the open plan, its fields and
 // log show what the engine did, and its figures reach TAppinfo and the result tables.
+#include "KelvoSqlTestUtil.h"
 #include "KelvoTestUtil.h"
 #include "dm.SQLite.h"
 #include "f.PaymentRec.h"
@@ -13,12 +14,7 @@
 
 namespace {
 
-QVariant Value(TSqlConnection& con, const QString& sql) {
-    TSqlQuery q(con);
-    q.SetSQL(sql);
-    q.Open();
-    return q.Eof() ? QVariant() : q.FieldValue(0);
-}
+using kelvotest::Value;
 
 QStringList MemoLines(const TfPaymentRec& form) {
     return form.Memo1->toPlainText().split('\n');
