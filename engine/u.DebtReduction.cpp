@@ -100,6 +100,55 @@ QString TDebtReduction::YrMo() {
     return YrMoText(MonthsMinPmt() - MonthsKelvo());
 }
 
+std::vector<TUnpaidDebt> TDebtReduction::UnpaidDebts(const QString& lastRowsSql,
+                                                     const QString& firstRowSql) {
+    std::vector<TUnpaidDebt> debts;
+    std::vector<QVariant> keys;
+    {
+        TCloseGuard guard{*FQuery};
+        FQuery->SetSQL(lastRowsSql);
+        for (FQuery->Open(); !FQuery->Eof(); FQuery->Next()) {
+            TUnpaidDebt d;
+            d.CreditorName = FQuery->FieldAsString(QStringLiteral("CreditorName"));
+            d.LastPayment = FQuery->FieldAsFloat(QStringLiteral("Payment"));
+            d.LastInterest = FQuery->FieldAsFloat(QStringLiteral("Interest"));
+            d.NewBalance = FQuery->FieldAsFloat(QStringLiteral("NewBalance"));
+            keys.push_back(FQuery->FieldValue(QStringLiteral("DebtKey")));
+            debts.push_back(std::move(d));
+        }
+    }
+    for (size_t i = 0; i < debts.size(); ++i) {
+        TCloseGuard guard{*FQuery};
+        FQuery->SetSQL(firstRowSql);
+        FQuery->Bind(QStringLiteral(":dk"), keys[i]);
+        FQuery->Open();
+        if (!FQuery->Eof()) debts[i].FirstInterest = FQuery->FieldAsFloat(QStringLiteral("Interest"));
+    }
+    return debts;
+}
+
+// A debt can only be left owing at the schedule's limit, so only the rows at the limit are read:
+// a plan that ends costs one scan that finds nothing.
+std::vector<TUnpaidDebt> TDebtReduction::UnpaidDebtsMinPmt() {
+    return UnpaidDebts(
+        QStringLiteral("SELECT Debt AS DebtKey, CreditorName, Payment, Interest, NewBalance "
+                       "FROM tblMinPaymentsFromArray WHERE PmtNumber = %1 AND NewBalance > 0 "
+                       "ORDER BY Debt;")
+            .arg(kMaxMinimumPayments),
+        QStringLiteral("SELECT Interest FROM tblMinPaymentsFromArray WHERE Debt = :dk AND "
+                       "PmtNumber = 1;"));
+}
+
+std::vector<TUnpaidDebt> TDebtReduction::UnpaidDebtsKelvo() {
+    return UnpaidDebts(
+        QStringLiteral("SELECT Priority AS DebtKey, CreditorName, PaymentAmount AS Payment, "
+                       "Interest, NewBalance FROM tblKTPaymentsFromArray WHERE PaymentNumber = %1 "
+                       "AND NewBalance > 0 ORDER BY RecordNum;")
+            .arg(kMaxKelvoMonths),
+        QStringLiteral("SELECT Interest FROM tblKTPaymentsFromArray WHERE Priority = :dk "
+                       "ORDER BY RecordNum LIMIT 1;"));
+}
+
 QDate TDebtReduction::ParseISODate(const QString& text) {
     const QDate date = ::ParseISODate(text);
     if (!date.isValid()) throw EEngineError(QStringLiteral("Invalid date format: %1").arg(text));

@@ -6,9 +6,20 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class TSqlConnection;
 class TSqlQuery;
+
+// A debt that a schedule stops on with money still owed: it reached the schedule's limit (500
+// payments of its own, or 1000 months of the Kelvo plan) without being paid off.
+struct TUnpaidDebt {
+    QString CreditorName;
+    double FirstInterest = 0;  // interest of its first month
+    double LastPayment = 0;    // what it paid in the last month of the schedule
+    double LastInterest = 0;   // interest charged in that month
+    double NewBalance = 0;     // still owed when the schedule stopped
+};
 
 class TDebtReduction {
 public:
@@ -30,11 +41,16 @@ public:
     QString YearsMonths();
     QString YrMo();
 
+    // The debts each schedule stops on unpaid, in payoff order; empty for a plan that ends.
+    std::vector<TUnpaidDebt> UnpaidDebtsMinPmt();
+    std::vector<TUnpaidDebt> UnpaidDebtsKelvo();
+
     // "YYYY-MM-DD" to a date; anything else raises "Invalid date format: " with the text.
     static QDate ParseISODate(const QString& text);
 
 private:
     QVariant FirstValue(const QString& sql, const QVariant& noRow);
+    std::vector<TUnpaidDebt> UnpaidDebts(const QString& lastRowsSql, const QString& firstRowSql);
 
     std::unique_ptr<TSqlQuery> FQuery;
 };

@@ -1,0 +1,102 @@
+#include "u.DashboardTexts.h"
+
+#include "u.DebtReduction.h"
+#include "u.PaymentPlan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString MonthYearText(const QDate& date, const QLocale& locale) {
+    return locale.toString(date, QStringLiteral("MMMM yyyy"));
+}
+
+// One line per debt that a schedule leaves owing: which plan, which debt, and, when its payment
+// does not even cover the interest, the payment that would.
+void AddWarnings(QStringList& warnings, const QString& planName,
+                 const std::vector<TUnpaidDebt>& debts, const QString& limitText) {
+    for (const TUnpaidDebt& d : debts) {
+        if (d.LastPayment <= d.LastInterest) {
+            const double cover = std::floor(d.FirstInterest) + 1;
+            warnings << QStringLiteral("%1: %2 is never paid off. A payment of at least %3 a month "
+                                       "would cover its interest.")
+                            .arg(planName, d.CreditorName, WholeNumberText(cover));
+        } else {
+            warnings << QStringLiteral("%1: %2 is still owed after %3.")
+                            .arg(planName, d.CreditorName, limitText);
+        }
+    }
+}
+
+}  // namespace
+
+QString WholeNumberText(double value) {
+    const double whole = std::round(value);  // halves away from zero
+    QString digits = QString::number(std::fabs(whole), 'f', 0);
+    for (int i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, ',');
+    return (whole < 0 ? QStringLiteral("-") : QString()) + digits;
+}
+
+const QStringList& TDashboardTexts::LabelNames() {
+    static const QStringList names{
+        "lblR2C2", "lblR2C3", "lblR2C4", "lblR2C5", "lblR2C6",           //
+        "lblR3C2", "lblR3C3", "lblR3C4", "lblR3C5", "lblR3C6",           //
+        "lblR4C4", "lblR4C5", "lblR4C6", "lblSavingsInterest", "lblSavingsMonths"};
+    return names;
+}
+
+QString TDashboardTexts::Text(const QString& labelName) const {
+    const QString* texts[] = {&lblR2C2, &lblR2C3, &lblR2C4, &lblR2C5, &lblR2C6,
+                              &lblR3C2, &lblR3C3, &lblR3C4, &lblR3C5, &lblR3C6,
+                              &lblR4C4, &lblR4C5, &lblR4C6, &lblSavingsInterest,
+                              &lblSavingsMonths};
+    const qsizetype i = LabelNames().indexOf(labelName);
+    return i < 0 ? QString() : *texts[i];
+}
+
+TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const QLocale& locale) {
+    TDebtReduction dr(connection);
+    TDashboardTexts t;
+
+    const std::vector<TUnpaidDebt> unpaidMin = dr.UnpaidDebtsMinPmt();
+    const std::vector<TUnpaidDebt> unpaidKelvo = dr.UnpaidDebtsKelvo();
+
+    t.lblR2C2 = QString::number(dr.DebtCount());
+    t.lblR3C2 = QString::number(dr.DebtCount());
+    t.lblR2C3 = WholeNumberText(dr.TotalDebt());
+    t.lblR3C3 = WholeNumberText(dr.TotalDebt());
+    t.lblR2C4 = WholeNumberText(dr.InterestMinPmt());
+    t.lblR3C4 = WholeNumberText(dr.InterestKelvo());
+    t.lblR4C4 = WholeNumberText(dr.InterestSaved());
+    t.lblR2C5 = QString::number(dr.MonthsMinPmt());
+    t.lblR3C5 = QString::number(dr.MonthsKelvo());
+    t.lblR4C5 = WholeNumberText(dr.MonthsSaved());
+    // A schedule that stops at its limit still owes money: its last payment date is no
+    // debt-free date. An empty schedule (a plan without debts) has no date at all.
+    if (dr.MonthsMinPmt() > 0)
+        t.lblR2C6 =
+            unpaidMin.empty() ? MonthYearText(dr.DebtFreeDateMinPmt(), locale) : kNotPaidOffText;
+    if (dr.MonthsKelvo() > 0)
+        t.lblR3C6 =
+            unpaidKelvo.empty() ? MonthYearText(dr.DebtFreeDateKelvo(), locale) : kNotPaidOffText;
+    t.lblR4C6 = dr.YearsMonths();
+    t.lblSavingsInterest = t.lblR4C4;
+    t.lblSavingsMonths = dr.YrMo();
+
+    // A ring cannot show a negative slice: a plan that costs more interest than the minimum
+    // payments saves nothing there.
+    t.DonutDebt = std::max(0.0, dr.TotalDebt());
+    t.DonutSavings = std::max(0.0, dr.InterestSaved());
+    t.DonutInterest = std::max(0.0, dr.InterestKelvo());
+    t.BarInterestMinPmt = dr.InterestMinPmt();
+    t.BarInterestKelvo = dr.InterestKelvo();
+    t.BarMonthsMinPmt = dr.MonthsMinPmt();
+    t.BarMonthsKelvo = dr.MonthsKelvo();
+
+    AddWarnings(t.Warnings, QStringLiteral("Minimum Payments"), unpaidMin,
+                QStringLiteral("%1 payments").arg(WholeNumberText(kMaxMinimumPayments)));
+    AddWarnings(t.Warnings, QStringLiteral("Kelvo Payment Plan"), unpaidKelvo,
+                QStringLiteral("%1 months").arg(WholeNumberText(kMaxKelvoMonths)));
+    return t;
+}

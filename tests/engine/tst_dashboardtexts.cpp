@@ -1,0 +1,203 @@
+// The dashboard's figures as texts: the sample plan's worked values, the text forms of the
+// table, and a plan that never ends.
+#include "KelvoSqlTestUtil.h"
+#include "KelvoTestUtil.h"
+#include "dm.SQLite.h"
+#include "u.DashboardTexts.h"
+#include "u.EngineOps.h"
+
+#include <QTest>
+
+using kelvotest::Exec;
+
+class TestDashboardTexts : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FHome;
+    QTemporaryDir FDir;
+    std::unique_ptr<TdmSQLite> FStore;
+    TSqlConnection& Con() { return FStore->conSQLite; }
+
+    TDashboardTexts Compute() {
+        TEngineOps ops(Con());
+        ops.MinimumPayments(25);
+        ops.KelvoPayments();
+        return MakeDashboardTexts(Con(), QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+private slots:
+    void initTestCase() { kelvotest::IsolateHome(FHome); }
+
+    // Every test starts from the template with "Sample 3" open.
+    void init() {
+        FStore = std::make_unique<TdmSQLite>(kelvotest::CopyTemplateDb(FDir));
+        FStore->CopyPlanFromHist(3);
+    }
+    void cleanup() { FStore.reset(); }
+
+    void samplePlan() {
+        const TDashboardTexts t = Compute();
+        const QList<std::pair<QString, QString>> expected{
+            {"lblR2C2", "6"},
+            {"lblR3C2", "6"},
+            {"lblR2C3", "190,742"},
+            {"lblR3C3", "190,742"},
+            {"lblR2C4", "33,888"},
+            {"lblR3C4", "19,206"},
+            {"lblR4C4", "14,682"},
+            {"lblSavingsInterest", "14,682"},
+            {"lblR2C5", "194"},
+            {"lblR3C5", "88"},
+            {"lblR4C5", "106"},
+            {"lblR2C6", "July 2041"},
+            {"lblR3C6", "September 2032"},
+            {"lblR4C6", "8 Years 10 Months"},
+            {"lblSavingsMonths", "8 Yr 10 Mo"},
+        };
+        for (const auto& [name, text] : expected) QCOMPARE(t.Text(name), text);
+        QCOMPARE(TDashboardTexts::LabelNames().size(), expected.size());
+        QCOMPARE(t.Text("lblR1C2"), QString());
+        QCOMPARE(t.DonutDebt, 190742.0);
+        QCOMPARE(t.DonutSavings, 14682.0);
+        QCOMPARE(t.DonutInterest, 19206.0);
+        QCOMPARE(t.BarInterestMinPmt, 33888.0);
+        QCOMPARE(t.BarInterestKelvo, 19206.0);
+        QCOMPARE(t.BarMonthsMinPmt, 194.0);
+        QCOMPARE(t.BarMonthsKelvo, 88.0);
+        QVERIFY(t.Warnings.isEmpty());
+    }
+
+    // The text forms, on result tables written by hand: one row per schedule is all the figures
+    // need.
+    void textForms_data() {
+        QTest::addColumn<int>("monthsMin");
+        QTest::addColumn<int>("monthsKelvo");
+        QTest::addColumn<double>("interestMin");
+        QTest::addColumn<double>("interestKelvo");
+        QTest::addColumn<QStringList>("texts");  // R2C4 R3C4 R4C4 R2C5 R3C5 R4C5 R4C6 badge
+        QTest::newRow("128 months saved")
+            << 200 << 72 << 5000.0 << 4000.0
+            << QStringList{"5,000", "4,000", "1,000", "200", "72", "128", "10 Years 8 Months",
+                           "10 Yr 8 Mo"};
+        QTest::newRow("12 months saved")
+            << 30 << 18 << 500.0 << 499.6
+            << QStringList{"500", "500", "0", "30", "18", "12", "1 Year", "1 Yr"};
+        QTest::newRow("interest saved 9445")
+            << 134 << 90 << 20000.0 << 10555.0
+            << QStringList{"20,000", "10,555", "9,445", "134", "90", "44", "3 Years 8 Months",
+                           "3 Yr 8 Mo"};
+        QTest::newRow("minimum plan faster")
+            << 41 << 100 << 0.0 << 1234567.0
+            << QStringList{"0", "1,234,567", "-1,234,567", "41", "100", "-59", "", ""};
+    }
+    void textForms() {
+        QFETCH(int, monthsMin);
+        QFETCH(int, monthsKelvo);
+        QFETCH(double, interestMin);
+        QFETCH(double, interestKelvo);
+        QFETCH(QStringList, texts);
+        Exec(Con(), QStringLiteral(
+                        "DELETE FROM tblMinPaymentsFromArray; DELETE FROM tblKTPaymentsFromArray;"
+                        "INSERT INTO tblMinPaymentsFromArray (CreditorName, Debt, PmtNumber, "
+                        "PmtDate, Interest, NewBalance) VALUES ('A', 1, %1, '2030-01-31', %2, 0);"
+                        "INSERT INTO tblKTPaymentsFromArray (PaymentNumber, PaymentDate, Priority, "
+                        "CreditorName, Interest, NewBalance) VALUES (%3, '2029-02-28', 1, 'A', %4, "
+                        "0);")
+                        .arg(monthsMin)
+                        .arg(interestMin, 0, 'f', 2)
+                        .arg(monthsKelvo)
+                        .arg(interestKelvo, 0, 'f', 2));
+        const TDashboardTexts t = MakeDashboardTexts(Con(), QLocale(QLocale::English));
+        const QStringList shown{t.lblR2C4, t.lblR3C4, t.lblR4C4, t.lblR2C5,
+                                t.lblR3C5, t.lblR4C5, t.lblR4C6, t.lblSavingsMonths};
+        QCOMPARE(shown, texts);
+        QCOMPARE(t.lblSavingsInterest, t.lblR4C4);
+        QCOMPARE(t.lblR2C6, QString("January 2030"));
+        QCOMPARE(t.lblR3C6, QString("February 2029"));
+        // The ring never gets a negative slice.
+        QVERIFY(t.DonutSavings >= 0);
+    }
+
+    void wholeNumberText_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("three digits") << 999.0 << "999";
+        QTest::newRow("thousand") << 1000.0 << "1,000";
+        QTest::newRow("millions") << 1234567.0 << "1,234,567";
+        QTest::newRow("half up") << 2.5 << "3";
+        QTest::newRow("below half") << 190742.49 << "190,742";
+        QTest::newRow("negative") << -9445.0 << "-9,445";
+        QTest::newRow("negative half") << -0.5 << "-1";
+        QTest::newRow("small negative") << -0.4 << "0";
+    }
+    void wholeNumberText() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(WholeNumberText(value), text);
+    }
+
+    // Month names follow the locale; the thousands separator stays a comma, which the savings
+    // report strips before it reads a figure back.
+    void otherLocale() {
+        TEngineOps ops(Con());
+        ops.MinimumPayments(25);
+        ops.KelvoPayments();
+        const TDashboardTexts t = MakeDashboardTexts(Con(), QLocale(QLocale::German));
+        QCOMPARE(t.lblR2C6, QString("Juli 2041"));
+        QCOMPARE(t.lblR2C3, QString("190,742"));
+    }
+
+    // A loan of 10,000 at 24 % costs 200 a month in interest; its payment of 100 never covers
+    // it. With pledge money the Kelvo plan still pays it off; without, neither plan does.
+    void neverEndingPlan_data() {
+        QTest::addColumn<int>("pledge");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<bool>("kelvoEnds");
+        const QString minLine =
+            "Minimum Payments: Stuck Loan is never paid off. A payment of at least 201 a month "
+            "would cover its interest.";
+        QTest::newRow("no pledge")
+            << 0
+            << QStringList{minLine,
+                           "Kelvo Payment Plan: Stuck Loan is never paid off. A payment of at least "
+                           "201 a month would cover its interest."}
+            << false;
+        QTest::newRow("pledge pays it") << 500 << QStringList{minLine} << true;
+    }
+    void neverEndingPlan() {
+        QFETCH(int, pledge);
+        QFETCH(QStringList, warnings);
+        QFETCH(bool, kelvoEnds);
+        Exec(Con(), QStringLiteral(
+                        "DELETE FROM OneOffPayments; DELETE FROM Debts; "
+                        "UPDATE Plan SET PledgeMoney = %1;"
+                        "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, "
+                        "Payment) VALUES (1, 'Loan', 'Fine Card', 12, 1000, 100), "
+                        "(2, 'Loan', 'Stuck Loan', 24, 10000, 100);")
+                        .arg(pledge));
+        const TDashboardTexts t = Compute();
+        QCOMPARE(t.Warnings, warnings);
+        QCOMPARE(t.lblR2C5, QString("500"));
+        QCOMPARE(t.lblR2C6, QString("Not paid off"));
+        QCOMPARE(t.lblR3C6 == "Not paid off", !kelvoEnds);
+        if (!kelvoEnds) QCOMPARE(t.lblR3C5, QString("1000"));
+    }
+
+    // A debt whose payment covers its interest but that is still owed at the 500-payment limit
+    // is named without a payment hint.
+    void unpaidAtTheLimit() {
+        Exec(Con(),
+             "DELETE FROM OneOffPayments; DELETE FROM Debts; UPDATE Plan SET PledgeMoney = 0;"
+             "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) VALUES "
+             "(1, 'Loan', 'Long Loan', 12, 10000, 100.05);");
+        const TDashboardTexts t = Compute();
+        QCOMPARE(t.Warnings,
+                 QStringList{"Minimum Payments: Long Loan is still owed after 500 payments."});
+        QCOMPARE(t.lblR2C6, QString("Not paid off"));
+        QVERIFY(t.lblR3C6 != "Not paid off");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDashboardTexts)
+#include "tst_dashboardtexts.moc"
