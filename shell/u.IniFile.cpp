@@ -1,8 +1,9 @@
 #include "u.IniFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QDir>
+#include <QSaveFile>
+#include <QSet>
 
 #include <stdexcept>
 
@@ -10,41 +11,54 @@ TIniFile::TIniFile(const QString& fileName) : FFileName(fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return;
     const QString text = QString::fromUtf8(file.readAll());
-    Section* current = nullptr;
-    for (QString line : text.split('\n')) {
+    qsizetype current = -1;
+    for (QStringView line : QStringView(text).split(u'\n')) {
         line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(';')) continue;
-        if (line.startsWith('[') && line.endsWith(']')) {
-            current = &Get(line.mid(1, line.size() - 2).trimmed());
+        if (line.isEmpty() || line.startsWith(u';')) continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            const QString name = line.mid(1, line.size() - 2).trimmed().toString();
+            Get(name);
+            current = FSectionIndex.value(Fold(name));
             continue;
         }
-        const int eq = line.indexOf('=');
-        if (!current || eq <= 0) continue;
-        const QString key = line.left(eq).trimmed();
-        bool found = false;
-        for (auto& kv : current->keys)
-            if (kv.first.compare(key, Qt::CaseInsensitive) == 0) found = true;
-        if (!found) current->keys.append({key, line.mid(eq + 1).trimmed()});  // the first one wins
+        const qsizetype eq = line.indexOf(u'=');
+        if (current < 0 || eq <= 0) continue;
+        // The first one of a repeated key wins.
+        FSections[current].Add(line.left(eq).trimmed().toString(), line.mid(eq + 1).trimmed().toString());
     }
 }
 
+const QPair<QString, QString>* TIniFile::Section::Find(const QString& key) const {
+    const auto it = index.constFind(Fold(key));
+    return it == index.cend() ? nullptr : &keys[it.value()];
+}
+
+qsizetype TIniFile::Section::Add(const QString& key, const QString& value) {
+    const QString folded = Fold(key);
+    const auto it = index.constFind(folded);
+    if (it != index.cend()) return it.value();
+    keys.append({key, value});
+    index.insert(folded, keys.size() - 1);
+    return keys.size() - 1;
+}
+
 const TIniFile::Section* TIniFile::Find(const QString& section) const {
-    for (const Section& s : FSections)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0) return &s;
-    return nullptr;
+    const auto it = FSectionIndex.constFind(Fold(section));
+    return it == FSectionIndex.cend() ? nullptr : &FSections[it.value()];
 }
 
 TIniFile::Section& TIniFile::Get(const QString& section) {
-    for (Section& s : FSections)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0) return s;
-    FSections.append({section, {}});
+    const QString folded = Fold(section);
+    const auto it = FSectionIndex.constFind(folded);
+    if (it != FSectionIndex.cend()) return FSections[it.value()];
+    FSections.append({section, {}, {}});
+    FSectionIndex.insert(folded, FSections.size() - 1);
     return FSections.last();
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
     if (const Section* s = Find(section))
-        for (const auto& kv : s->keys)
-            if (kv.first.compare(key, Qt::CaseInsensitive) == 0) return kv.second;
+        if (const auto* kv = s->Find(key)) return kv->second;
     return def;
 }
 
@@ -60,12 +74,7 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) co
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     Section& s = Get(section);
-    for (auto& kv : s.keys)
-        if (kv.first.compare(key, Qt::CaseInsensitive) == 0) {
-            kv.second = value;
-            return;
-        }
-    s.keys.append({key, value});
+    s.keys[s.Add(key, value)].second = value;
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -73,31 +82,41 @@ void TIniFile::WriteInteger(const QString& section, const QString& key, int valu
 }
 
 void TIniFile::UpdateFile(const QList<QPair<QString, QStringList>>& order) {
-    QList<Section> sections;
-    for (const auto& [name, keys] : order) {
+    QList<const Section*> sections;
+    QList<QList<QPair<QString, QString>>> keys;
+    QSet<QString> listed;
+    for (const auto& [name, first] : order) {
         const Section* s = Find(name);
-        if (!s) continue;
-        Section sorted{s->name, {}};
-        for (const QString& key : keys)
-            for (const auto& kv : s->keys)
-                if (kv.first.compare(key, Qt::CaseInsensitive) == 0) sorted.keys.append(kv);
-        for (const auto& kv : s->keys)
-            if (!keys.contains(kv.first, Qt::CaseInsensitive)) sorted.keys.append(kv);
-        sections.append(sorted);
+        if (!s || listed.contains(Fold(name))) continue;
+        listed.insert(Fold(name));
+        QList<QPair<QString, QString>> sorted;
+        QSet<qsizetype> taken;
+        for (const QString& key : first) {
+            const auto it = s->index.constFind(Fold(key));
+            if (it == s->index.cend() || taken.contains(it.value())) continue;
+            taken.insert(it.value());
+            sorted.append(s->keys[it.value()]);
+        }
+        for (qsizetype i = 0; i < s->keys.size(); ++i)
+            if (!taken.contains(i)) sorted.append(s->keys[i]);
+        sections.append(s);
+        keys.append(sorted);
     }
-    for (const Section& s : FSections) {
-        bool listed = false;
-        for (const auto& o : order) listed = listed || o.first.compare(s.name, Qt::CaseInsensitive) == 0;
-        if (!listed) sections.append(s);
-    }
+    for (const Section& s : FSections)
+        if (!listed.contains(Fold(s.name))) {
+            sections.append(&s);
+            keys.append(s.keys);
+        }
     QString text;
-    for (const Section& s : sections) {
-        text += '[' + s.name + "]\r\n";
-        for (const auto& kv : s.keys) text += kv.first + '=' + kv.second + "\r\n";
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        text += u'[' + sections[i]->name + QStringLiteral("]\r\n");
+        for (const auto& kv : keys[i]) text += kv.first + u'=' + kv.second + QStringLiteral("\r\n");
     }
     QSaveFile file(FFileName);
     const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // The settings are the user's own: readable by their owner only, whatever the umask.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) ||
+        file.write(bytes) != bytes.size() || !file.commit())
         throw std::runtime_error(QStringLiteral("Unable to write the settings file \"%1\": %2")
                                      .arg(QDir::toNativeSeparators(FFileName), file.errorString())
                                      .toStdString());

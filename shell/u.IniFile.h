@@ -1,8 +1,10 @@
 // A small INI file in the classic Windows form: [Section] lines, Key=Value lines, CR LF line ends.
 // Reads are forgiving (a missing or malformed value gives the default); writes keep every other
-// line of the file and are saved atomically.
+// line of the file and are saved atomically. Sections and keys are found through hash indexes,
+// so reading and writing take time in proportion to the file's size.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -27,11 +29,18 @@ public:
 private:
     struct Section {
         QString name;
-        QList<QPair<QString, QString>> keys;
+        QList<QPair<QString, QString>> keys;  // in file order
+        QHash<QString, qsizetype> index;      // folded key -> position in keys
+        const QPair<QString, QString>* Find(const QString& key) const;
+        // Adds the key unless it is there already; answers its position.
+        qsizetype Add(const QString& key, const QString& value);
     };
+    // Names compare without regard to case, as the Windows INI routines do.
+    static QString Fold(const QString& name) { return name.toCaseFolded(); }
     const Section* Find(const QString& section) const;
     Section& Get(const QString& section);
 
     QString FFileName;
     QList<Section> FSections;
+    QHash<QString, qsizetype> FSectionIndex;  // folded section name -> position in FSections
 };
