@@ -1,6 +1,7 @@
 #include "u.AppInfo.h"
 
 #include "u.IniFile.h"
+#include "u.WindowPlacement.h"
 
 #include <QApplication>
 #include <QDate>
@@ -8,10 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
 
 #include <stdexcept>
+
+#include <unistd.h>
 
 #ifndef KELVO_VERSION
 #define KELVO_VERSION "1.0"
@@ -46,6 +50,23 @@ namespace {
 const char* const kIniFile = "config.ini";
 const char* const kDatabaseFile = "KelvoStd.db";
 const char* const kStyleFile = "carbon.style";
+const char* const kStartupFiles[] = {kDatabaseFile, "Image1.png", "Image2.png", "Image3.png", "Image4.png",
+                                     "Image5.png",  "Image6.png", kStyleFile,   kIniFile};
+
+constexpr QFile::Permissions kOwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions kOwnerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
+// Takes away what the group and other users may do with a file or folder of ours; the owner's
+// own rights stay as they are (a file the user made read-only stays read-only).
+void CloseToOthers(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.isSymLink() || info.ownerId() != ::getuid()) return;
+    // Only the owner's bits are kept: the "user" flags describe the running process, not the file.
+    const QFile::Permissions current = info.permissions();
+    if (current & kOthers) QFile::setPermissions(path, current & kOwnerOnlyFolder);
+}
 
 void WriteResourceFile(const QString& resource, const QString& path) {
     QFile source(resource);
@@ -57,7 +78,9 @@ void WriteResourceFile(const QString& resource, const QString& path) {
     // Written under a temporary name and renamed, so a failed write never leaves half a file
     // that a later start would take for a good one.
     QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
+    // The files hold a person's debts: readable by their owner only, whatever the umask.
+    if (!target.open(QIODevice::WriteOnly) || !target.setPermissions(kOwnerOnlyFile) ||
+        target.write(bytes) != bytes.size() || !target.commit())
         throw std::runtime_error(QStringLiteral("Unable to write the file \"%1\": %2")
                                      .arg(QDir::toNativeSeparators(path), target.errorString())
                                      .toStdString());
@@ -87,6 +110,11 @@ void TAppinfo::ExtractStartupFiles() {
         {"Image6.png", "STARTUP_IMAGE6"}, {kStyleFile, "STARTUP_STYLE"},
     };
     const QString folder = GetDataFolder();
+    // A folder or files made by an earlier version, or by hand, may be open to everyone.
+    const QString inner = QDir::cleanPath(QDir().absoluteFilePath(folder));
+    CloseToOthers(inner);
+    CloseToOthers(QFileInfo(inner).path());
+    for (const char* file : kStartupFiles) CloseToOthers(folder + file);
     for (const Entry& e : entries) {
         const QString path = folder + e.file;
         if (QFileInfo::exists(path)) continue;
@@ -105,7 +133,14 @@ QString TAppinfo::DataFolderPath() {
 
 QString TAppinfo::GetDataFolder() {
     const QString folder = DataFolderPath();
-    if (!QDir().mkpath(folder))
+    // "Kelvotech" and the folder inside it are made for the owner alone; the folders above them
+    // are the system's own and made as usual.
+    const QString inner = QDir::cleanPath(QDir().absoluteFilePath(folder));
+    const QString parent = QFileInfo(inner).path();
+    const bool made = QDir().mkpath(QFileInfo(parent).path()) &&
+                      (QFileInfo(parent).isDir() || QDir().mkdir(parent, kOwnerOnlyFolder)) &&
+                      (QFileInfo(inner).isDir() || QDir().mkdir(inner, kOwnerOnlyFolder));
+    if (!made)
         throw std::runtime_error(QStringLiteral("Unable to create the data folder \"%1\".")
                                      .arg(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()))
                                      .toStdString());
@@ -126,8 +161,17 @@ void TAppinfo::ReadIniSettings() {
         const int top = ini.ReadInteger("Form", "Top", IniSettings.FormTop);
         const int height = ini.ReadInteger("Form", "Height", IniSettings.FormHeight);
         const int width = ini.ReadInteger("Form", "Width", IniSettings.FormWidth);
-        w->move(left, top);
-        w->resize(width, height);  // the window's minimum size raises a zero size
+        // A stored geometry that no screen can show (a resolution changed, a hand-edited file)
+        // is brought onto a screen rather than opening off-screen or larger than any screen.
+        QList<QRect> areas;
+        int primary = 0;
+        for (QScreen* screen : QGuiApplication::screens()) {
+            if (screen == QGuiApplication::primaryScreen()) primary = int(areas.size());
+            areas << screen->availableGeometry();
+        }
+        const QRect fitted = FitWindowGeometry(left, top, width, height, w->minimumSize(), areas, primary);
+        w->move(fitted.topLeft());
+        w->resize(fitted.size());
         if (ini.ReadBool("Form", "IntMax", false))
             w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
         else

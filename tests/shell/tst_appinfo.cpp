@@ -1,12 +1,15 @@
 // The data folder and its start-up files, the shared state, and config.ini.
 #include "KelvoTestUtil.h"
 #include "u.AppInfo.h"
+#include "u.WindowPlacement.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QFileInfo>
 #include <QTest>
 #include <QWidget>
+
+#include <sys/stat.h>
 
 using kelvotest::ReadAll;
 using kelvotest::WriteAll;
@@ -19,6 +22,17 @@ const QStringList kStartupFiles = {"KelvoStd.db", "Image1.png", "Image2.png", "I
 QByteArray Resource(const QString& name) { return ReadAll(":/" + name); }
 
 QByteArray Ini(const QStringList& lines) { return (lines.join("\r\n") + "\r\n").toUtf8(); }
+
+int Mode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Runs with a umask that lets everybody read everything, so nothing depends on the user's umask.
+struct OpenUmask {
+    mode_t previous = ::umask(0);
+    ~OpenUmask() { ::umask(previous); }
+};
 
 }  // namespace
 
@@ -73,6 +87,37 @@ private slots:
         QCOMPARE(ReadAll(folder + "Image3.png"), Resource("STARTUP_IMAGE3"));
         for (const QString& f : kStartupFiles)
             if (f != "Image3.png") QCOMPARE(ReadAll(folder + f), "mine: " + f.toUtf8());
+    }
+
+    // Another user of the machine must not read anyone's debts.
+    void dataFolderIsForItsOwnerOnly() {
+        OpenUmask umask;
+        TAppinfo::Initialize();
+        const QString folder = TAppinfo::GetDataFolder();
+        QCOMPARE(Mode(folder), 0700);
+        QCOMPARE(Mode(folder + ".."), 0700);  // "Kelvotech"
+        for (const QString& f : kStartupFiles) QCOMPARE(Mode(folder + f), 0600);
+        QFile::remove(TAppinfo::GetIniFileName());
+        TAppinfo::WriteIniSettings();  // the close writes a settings file that was removed
+        QCOMPARE(Mode(TAppinfo::GetIniFileName()), 0600);
+    }
+
+    // A folder left open by an earlier version is closed at the next start; the owner's own
+    // rights stay (a read-only file stays read-only).
+    void openDataFolderIsClosedOnStart() {
+        OpenUmask umask;
+        TAppinfo::Initialize();
+        const QString folder = TAppinfo::GetDataFolder();
+        QFile::setPermissions(folder, QFile::Permissions(0x7755));
+        QFile::setPermissions(folder + "..", QFile::Permissions(0x7777));
+        QFile::setPermissions(TAppinfo::GetDatabaseFileName(), QFile::Permissions(0x6644));
+        QFile::setPermissions(TAppinfo::GetIniFileName(), QFile::Permissions(0x4444));
+        QCOMPARE(Mode(folder), 0755);
+        TAppinfo::Initialize();
+        QCOMPARE(Mode(folder), 0700);
+        QCOMPARE(Mode(folder + ".."), 0700);
+        QCOMPARE(Mode(TAppinfo::GetDatabaseFileName()), 0600);
+        QCOMPARE(Mode(TAppinfo::GetIniFileName()), 0400);
     }
 
     void unwritableDataFolderIsNamed() {
@@ -153,6 +198,17 @@ private slots:
             << QRect() << true << 20 << QList<int>{1}
             << Ini({"[Form]", "DesktopWidth=0", "Top=30", "Left=40", "Height=600", "Width=1000", "IntMax=1",
                     "[Preferences]", "MinPmtAllowed=20", "ThemeStyle=1"});
+        // The shell suites run on one 1920x1080 screen (tests/shell/desktop-screen.json).
+        QTest::newRow("a billion pixels wide and high: the screen's size")
+            << Ini({"[Form]", "Top=10", "Left=20", "Height=1000000000", "Width=1000000000", "IntMax=0"})
+            << QRect(0, 0, 1920, 1080) << false << 25 << QList<int>{0}
+            << Ini({"[Form]", "DesktopWidth=0", "Top=0", "Left=0", "Height=1080", "Width=1920", "IntMax=0",
+                    "[Preferences]", "MinPmtAllowed=25", "ThemeStyle=0"});
+        QTest::newRow("far off-screen: moved on and written back where it is")
+            << Ini({"[Form]", "Top=-5000", "Left=-5000", "Height=601", "Width=1070", "IntMax=0"})
+            << QRect(0, 0, 1070, 601) << false << 25 << QList<int>{0}
+            << Ini({"[Form]", "DesktopWidth=0", "Top=0", "Left=0", "Height=601", "Width=1070", "IntMax=0",
+                    "[Preferences]", "MinPmtAllowed=25", "ThemeStyle=0"});
     }
     void readAndWriteSettings() {
         QFETCH(QByteArray, ini);
@@ -173,6 +229,69 @@ private slots:
         TAppinfo::WriteIniSettings();
         TAppinfo::MainWindow = nullptr;
         QTEST(ReadAll(TAppinfo::GetIniFileName()), "written");
+    }
+
+    // Names are matched without regard to case, the first of a repeated key wins, a repeated
+    // section continues the first one, and whatever the planner does not know is written back.
+    void settingsFileKeepsWhatItDoesNotKnow() {
+        TAppinfo::ExtractStartupFiles();
+        WriteAll(TAppinfo::GetIniFileName(),
+                 Ini({"[form]", "WIDTH=1001", "width=1200", "Custom=a=b", "[Mine]", "Note=kept", "[FORM]",
+                      "height=602", "Top=3", "Left=4", "[Preferences]", "minpmtallowed=30"}));
+        QWidget window;
+        window.setMinimumSize(926, 520);
+        TAppinfo::MainWindow = &window;
+        TAppinfo::ReadIniSettings();
+        QCOMPARE(window.size(), QSize(1001, 602));
+        QCOMPARE(int(TAppinfo::MinPmtAllowed), 30);
+        TAppinfo::WriteIniSettings();
+        TAppinfo::MainWindow = nullptr;
+        QCOMPARE(ReadAll(TAppinfo::GetIniFileName()),
+                 Ini({"[form]", "DesktopWidth=0", "Top=3", "Left=4", "height=602", "WIDTH=1001", "IntMax=0",
+                      "Custom=a=b", "[Preferences]", "minpmtallowed=30", "ThemeStyle=0", "[Mine]", "Note=kept"}));
+    }
+
+    // The stored geometry against the screens of the machine it is read on.
+    void windowGeometryFitsAScreen_data() {
+        QTest::addColumn<QList<qint64>>("stored");  // Left, Top, Width, Height
+        QTest::addColumn<QList<QRect>>("areas");
+        QTest::addColumn<QRect>("placed");
+        const QList<QRect> desktop{QRect(0, 0, 1920, 1040)};
+        const QList<QRect> laptop{QRect(0, 0, 1366, 728)};
+        // A second screen to the right of the primary one, its top 100 pixels lower.
+        const QList<QRect> two{QRect(0, 0, 1920, 1040), QRect(1920, 100, 1280, 984)};
+        const QList<qint64> normal{429, 222, 1070, 601};
+        QTest::newRow("fits: kept") << normal << desktop << QRect(429, 222, 1070, 601);
+        QTest::newRow("fits on the second screen: kept") << QList<qint64>{2000, 300, 1000, 700} << two
+                                                         << QRect(2000, 300, 1000, 700);
+        QTest::newRow("laptop: moved up and left, size kept") << normal << laptop << QRect(296, 127, 1070, 601);
+        QTest::newRow("larger than the laptop: its free area") << QList<qint64>{0, 0, 1600, 900} << laptop
+                                                               << QRect(0, 0, 1366, 728);
+        QTest::newRow("huge: the free area") << QList<qint64>{5, 5, 1000000000, 1000000000} << desktop
+                                             << QRect(0, 0, 1920, 1040);
+        QTest::newRow("off to the top left: onto the primary") << QList<qint64>{-5000, -5000, 1070, 601} << two
+                                                                << QRect(0, 0, 1070, 601);
+        QTest::newRow("off past the second screen: onto the primary") << QList<qint64>{90000, 90000, 1070, 601} << two
+                                                                       << QRect(850, 439, 1070, 601);
+        QTest::newRow("mostly on the second screen: stays there") << QList<qint64>{2600, 50, 1000, 700} << two
+                                                                  << QRect(2200, 100, 1000, 700);
+        QTest::newRow("bottom edge below the second screen") << QList<qint64>{2000, 900, 1000, 700} << two
+                                                             << QRect(2000, 384, 1000, 700);
+        QTest::newRow("zero size: the minimum size, kept in place") << QList<qint64>{10, 20, 0, 0} << desktop
+                                                                    << QRect(10, 20, 926, 520);
+        QTest::newRow("negative size: the minimum size") << QList<qint64>{10, 20, -400, -9} << desktop
+                                                         << QRect(10, 20, 926, 520);
+        QTest::newRow("screen smaller than the minimum: never below it") << QList<qint64>{100, 100, 1070, 601}
+                                                                         << QList<QRect>{QRect(0, 0, 800, 600)}
+                                                                         << QRect(0, 0, 926, 600);
+        QTest::newRow("near the limits of int: no overflow")
+            << QList<qint64>{2147483000, 2147483000, 2147483000, 2147483000} << desktop << QRect(0, 0, 1920, 1040);
+    }
+    void windowGeometryFitsAScreen() {
+        QFETCH(QList<qint64>, stored);
+        QFETCH(QList<QRect>, areas);
+        const QRect placed = FitWindowGeometry(stored[0], stored[1], stored[2], stored[3], QSize(926, 520), areas, 0);
+        QTEST(placed, "placed");
     }
 
     void minimisedCloseKeepsTheGeometry() {
