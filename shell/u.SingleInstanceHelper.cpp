@@ -1,25 +1,28 @@
 #include "u.SingleInstanceHelper.h"
 
+#include "u.AppInfo.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QThread>
 #include <QWidget>
 
+#include <cerrno>
 #include <memory>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 std::unique_ptr<QLockFile> gLock;
 std::unique_ptr<QLocalServer> gServer;
-
-// Per user: the same name for every copy the user starts, another for every other user.
-QString InstanceName(const QString& mutexName) {
-    return mutexName + QLatin1Char('-') + QString::number(::getuid());
-}
+QString gFailure;
 
 void RaiseWindow(const QString& title) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -32,46 +35,115 @@ void RaiseWindow(const QString& title) {
     }
 }
 
-void AskFirstCopyToRaise(const QString& name, const QString& title) {
+// True when the running copy took the request.
+bool AskFirstCopyToRaise(const QString& socketPath, const QString& title) {
     // The first copy may be starting up at this very moment; give it a little time to listen.
     for (int attempt = 0; attempt < 20; ++attempt) {
         QLocalSocket socket;
-        socket.connectToServer(name);
+        socket.connectToServer(socketPath);
         if (socket.waitForConnected(250)) {
             socket.write(title.toUtf8() + '\n');
-            socket.waitForBytesWritten(1000);
+            const bool sent = socket.flush() || socket.bytesToWrite() == 0 || socket.waitForBytesWritten(1000);
             socket.disconnectFromServer();
-            return;
+            if (sent) return true;
         }
         QThread::msleep(100);
+    }
+    return false;
+}
+
+// The runtime folder counts only when it is a real folder of this user that nobody else may
+// enter; anyone could point the variable at a shared place.
+QString PrivateRuntimeFolder() {
+    const QByteArray path = qgetenv("XDG_RUNTIME_DIR");
+    if (path.isEmpty()) return {};
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 077) != 0)
+        return {};
+    return QFile::decodeName(path) + QLatin1Char('/');
+}
+
+void StartServer(const QString& socketPath) {
+    // Only we hold the lock, so a socket left behind is from a copy that died.
+    if (!QLocalServer::removeServer(socketPath)) {
+        qWarning("Kelvo Standard: the old socket \"%s\" cannot be removed; a second start cannot reach "
+                 "this copy.",
+                 qPrintable(socketPath));
+        return;
+    }
+    gServer = std::make_unique<QLocalServer>();
+    QObject::connect(gServer.get(), &QLocalServer::newConnection, gServer.get(), [] {
+        while (QLocalSocket* socket = gServer->nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+                if (!socket->canReadLine()) return;
+                RaiseWindow(QString::fromUtf8(socket->readLine()).trimmed());
+                socket->disconnectFromServer();
+            });
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    // The folder is the user's alone, which is what keeps other users from the socket.
+    if (!gServer->listen(socketPath)) {
+        qWarning("Kelvo Standard: cannot listen on \"%s\" (%s); a second start cannot reach this copy.",
+                 qPrintable(socketPath), qPrintable(gServer->errorString()));
+        gServer.reset();
     }
 }
 
 }  // namespace
 
+QString SingleInstanceFolder(bool create) {
+    const QString runtime = PrivateRuntimeFolder();
+    if (!runtime.isEmpty()) return runtime;
+    return create ? TAppinfo::GetDataFolder() : TAppinfo::DataFolderPath();
+}
+
+QString SingleInstanceLockFile(const QString& mutexName) {
+    return SingleInstanceFolder() + mutexName + QStringLiteral(".lock");
+}
+
+QString SingleInstanceSocket(const QString& mutexName) {
+    return SingleInstanceFolder() + mutexName + QStringLiteral(".socket");
+}
+
 bool CheckSingleInstance(const QString& mutexName, const QString& windowTitle) {
-    const QString name = InstanceName(mutexName);
-    auto lock = std::make_unique<QLockFile>(QDir::temp().filePath(name + QStringLiteral(".lock")));
+    gFailure.clear();
+    QString lockPath, socketPath;
+    try {
+        lockPath = SingleInstanceLockFile(mutexName);
+        socketPath = SingleInstanceSocket(mutexName);
+    } catch (const std::exception& e) {
+        gFailure = QString::fromUtf8(e.what());
+        return false;
+    }
+    auto lock = std::make_unique<QLockFile>(lockPath);
     lock->setStaleLockTime(0);  // a lock left by a copy that died is taken over, not waited for
-    if (lock->tryLock(0)) {
+    bool locked = lock->tryLock(0);
+    if (!locked && lock->error() == QLockFile::LockFailedError) {
+        // A lock file that names no process (cut short, or not written by us) is stale unless a
+        // running copy still holds it; removeStaleLockFile checks exactly that.
+        qint64 pid = 0;
+        QString host, app;
+        if (!lock->getLockInfo(&pid, &host, &app) && lock->removeStaleLockFile()) locked = lock->tryLock(0);
+    }
+    if (locked) {
         gLock = std::move(lock);
-        QLocalServer::removeServer(name);  // we hold the lock: any socket left behind is stale
-        gServer = std::make_unique<QLocalServer>();
-        gServer->setSocketOptions(QLocalServer::UserAccessOption);
-        QObject::connect(gServer.get(), &QLocalServer::newConnection, gServer.get(), [] {
-            while (QLocalSocket* socket = gServer->nextPendingConnection()) {
-                QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
-                    if (!socket->canReadLine()) return;
-                    RaiseWindow(QString::fromUtf8(socket->readLine()).trimmed());
-                    socket->disconnectFromServer();
-                });
-                QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        gServer->listen(name);
+        StartServer(socketPath);
         return true;
     }
-    AskFirstCopyToRaise(name, windowTitle);
+    if (lock->error() != QLockFile::LockFailedError) {
+        gFailure = QStringLiteral("Sorry, Kelvo Standard cannot start: its lock file \"%1\" cannot be made.\r\n"
+                                  "Check that the folder \"%2\" belongs to you and that you may write to it.")
+                       .arg(QDir::toNativeSeparators(lockPath),
+                            QDir::toNativeSeparators(QFileInfo(lockPath).absolutePath()));
+        return false;
+    }
+    if (!AskFirstCopyToRaise(socketPath, windowTitle)) {
+        gFailure = QStringLiteral("Kelvo Standard is already running, but the running copy does not answer.\r\n"
+                                  "Switch to its window, or end it and start Kelvo Standard again.");
+        return false;
+    }
     QApplication::beep();
     return false;
 }
@@ -80,4 +152,14 @@ void ReleaseSingleInstance() {
     gServer.reset();
     if (gLock) gLock->unlock();
     gLock.reset();
+}
+
+QString SingleInstanceFailure() { return gFailure; }
+
+bool SingleInstanceHeld(const QString& mutexName) {
+    QLockFile lock(SingleInstanceFolder(false) + mutexName + QStringLiteral(".lock"));
+    qint64 pid = 0;
+    QString host, app;
+    if (!lock.getLockInfo(&pid, &host, &app) || pid <= 0) return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }

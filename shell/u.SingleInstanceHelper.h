@@ -1,11 +1,27 @@
 // Lets one copy of the planner run per user. The first copy holds a named lock and listens on a
-// local socket of the same name; a later copy asks it to restore and raise its window, beeps and
-// reports that it must end.
+// local socket of the same name, both in a folder only the user can enter; a later copy asks it
+// to restore and raise its window, beeps and reports that it must end.
 #pragma once
 
 #include <QString>
+
+inline const QString KelvoMutexName = QStringLiteral("Kelvotech.Kelvo2024");
 
 // True when this is the only running copy. Needs the application object.
 bool CheckSingleInstance(const QString& mutexName, const QString& windowTitle);
 // Gives the guard up; safe to call when nothing is held.
 void ReleaseSingleInstance();
+
+// After CheckSingleInstance answered false: empty when the running copy was asked to show
+// itself; otherwise what went wrong, for a person (the running copy could not be reached, or the
+// guard could not be taken).
+QString SingleInstanceFailure();
+
+// The folder of the lock and the socket, ending in '/': the user's runtime folder when it is
+// theirs alone, else the data folder (created when `create` is set).
+QString SingleInstanceFolder(bool create = true);
+QString SingleInstanceLockFile(const QString& mutexName);
+QString SingleInstanceSocket(const QString& mutexName);
+
+// Whether a running copy holds the guard at this moment; takes nothing and creates nothing.
+bool SingleInstanceHeld(const QString& mutexName);

@@ -4,6 +4,7 @@
 #include "f.Main.h"
 #include "u.AppInfo.h"
 #include "u.KelvoApplication.h"
+#include "u.Messages.h"
 #include "u.SingleInstanceHelper.h"
 
 #include <QApplication>
@@ -12,7 +13,13 @@
 #include <memory>
 
 int RunKelvo(const QString& mutexName) {
-    if (!CheckSingleInstance(mutexName, TAppinfo::AppTitle)) return 0;
+    if (!CheckSingleInstance(mutexName, TAppinfo::AppTitle)) {
+        const QString failure = SingleInstanceFailure();
+        if (failure.isEmpty()) return 0;
+        std::fprintf(stderr, "Kelvo Standard: %s\n", qPrintable(failure));
+        KtMsgDialog(failure, 1);
+        return 1;
+    }
     struct Guard {
         ~Guard() { ReleaseSingleInstance(); }
     } guard;

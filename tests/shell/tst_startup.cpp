@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -66,12 +67,9 @@ QProcessEnvironment EnvWithHome(const QString& home) {
 
 QString UniqueMutex() { return QString("Kelvotech.Test.%1").arg(::getpid()); }
 
-// The two tests below use the planner's real guard; a planner a developer is running holds it.
-bool AnotherPlannerRunning() {
-    QLockFile lock(QDir::temp().filePath(QString("%1-%2.lock").arg(KelvoMutexName).arg(::getuid())));
-    qint64 pid = 0;
-    QString host, app;
-    return lock.getLockInfo(&pid, &host, &app) && pid != ::getpid() && ::kill(pid_t(pid), 0) == 0;
+int Mode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 }  // namespace
@@ -80,12 +78,18 @@ class TestStartup : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> FHome;
+    // The guard's private folder for this suite and the planners it starts: no other run on the
+    // machine shares it.
+    std::unique_ptr<QTemporaryDir> FRuntime;
 
 private slots:
     void init() {
         FHome = std::make_unique<QTemporaryDir>();
         kelvotest::IsolateHome(*FHome);
+        FRuntime = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_RUNTIME_DIR", FRuntime->path().toUtf8());
     }
+    void cleanup() { ReleaseSingleInstance(); }
 
     void normalStartShowsTheMainWindowAndWritesSettingsOnClose() {
         Recorder recorder;
@@ -136,9 +140,83 @@ private slots:
         QCOMPARE(recorder.shown()[1].type, 1);
     }
 
+    // The lock and the socket live where only this user can go: the runtime folder when it is
+    // really theirs, else the data folder.
+    void guardIsKeptInAPrivateFolder_data() {
+        QTest::addColumn<int>("runtime");  // 0 private, 1 open to others, 2 not set, 3 a file
+        QTest::addColumn<bool>("inRuntime");
+        QTest::newRow("private runtime folder") << 0 << true;
+        QTest::newRow("runtime folder open to others") << 1 << false;
+        QTest::newRow("no runtime folder") << 2 << false;
+        QTest::newRow("runtime path names a file") << 3 << false;
+    }
+    void guardIsKeptInAPrivateFolder() {
+        QFETCH(int, runtime);
+        QFETCH(bool, inRuntime);
+        const QString file = FRuntime->filePath("not-a-folder");
+        if (runtime == 1) QFile::setPermissions(FRuntime->path(), QFile::Permissions(0x7755));
+        if (runtime == 2) qunsetenv("XDG_RUNTIME_DIR");
+        if (runtime == 3) {
+            kelvotest::WriteAll(file, "x");
+            qputenv("XDG_RUNTIME_DIR", file.toUtf8());
+        }
+        const QString folder = inRuntime ? FRuntime->path() + "/" : TAppinfo::DataFolderPath();
+        QVERIFY(CheckSingleInstance(UniqueMutex(), TAppinfo::AppTitle));
+        QCOMPARE(SingleInstanceLockFile(UniqueMutex()), folder + UniqueMutex() + ".lock");
+        QVERIFY(QFileInfo::exists(folder + UniqueMutex() + ".lock"));
+        QVERIFY(QFileInfo(folder + UniqueMutex() + ".socket").exists());
+        QCOMPARE(Mode(folder), 0700);
+        QVERIFY(SingleInstanceHeld(UniqueMutex()));
+        ReleaseSingleInstance();
+        QVERIFY(!SingleInstanceHeld(UniqueMutex()));
+    }
+
+    // Lock files that no running copy holds never keep the planner from starting: one in the
+    // shared temporary folder where any user may put it, and a damaged one in the private folder.
+    void foreignLockFilesDoNotStopTheStart() {
+        const QString shared = QDir::temp().filePath(QString("%1-%2.lock").arg(UniqueMutex()).arg(::getuid()));
+        kelvotest::WriteAll(shared, "99999\nkelvo\nsomeone-else\n");
+        kelvotest::WriteAll(FRuntime->filePath(UniqueMutex() + ".lock"), "\x01\x02 not a lock file");
+        QVERIFY(CheckSingleInstance(UniqueMutex(), TAppinfo::AppTitle));
+        QVERIFY(SingleInstanceHeld(UniqueMutex()));
+        QVERIFY(SingleInstanceFailure().isEmpty());
+        ReleaseSingleInstance();
+        QFile::remove(shared);
+    }
+
+    // When the guard is held but the copy holding it cannot be reached, or the guard cannot be
+    // taken at all, the person is told so; the start never ends in silence.
+    void aStartThatCannotGoOnSaysWhy_data() {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("held by a copy that does not answer") << true << "already running, but the running copy does not answer";
+        QTest::newRow("no private folder can be made") << false << "Unable to create the data folder";
+    }
+    void aStartThatCannotGoOnSaysWhy() {
+        QFETCH(bool, held);
+        QFETCH(QString, says);
+        QLockFile silent(FRuntime->filePath(UniqueMutex() + ".lock"));
+        if (held)
+            QVERIFY(silent.tryLock(0));  // holds the guard and listens nowhere
+        else {
+            // No runtime folder, and a file where the data folder should be.
+            qunsetenv("XDG_RUNTIME_DIR");
+            const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+            QDir().mkpath(base);
+            kelvotest::WriteAll(base + "/Kelvotech", "in the way");
+        }
+        QObject context;  // should the planner start after all, this ends it
+        QTimer::singleShot(10000, &context, [] { QApplication::closeAllWindows(); });
+        Recorder recorder;
+        QCOMPARE(RunKelvo(UniqueMutex()), 1);
+        QCOMPARE(recorder.shown().size(), 1);
+        QCOMPARE(recorder.shown().first().type, 1);
+        QVERIFY2(recorder.shown().first().text.contains(says), qPrintable(recorder.shown().first().text));
+        QVERIFY(!dmSQLite);
+    }
+
     // This process plays the first copy; the real planner is started as the second.
     void secondCopyRaisesTheFirstAndEnds() {
-        if (AnotherPlannerRunning()) QSKIP("a planner is running on this machine and holds the guard");
         QWidget first;
         first.setWindowTitle(TAppinfo::AppTitle);
         first.show();
@@ -159,7 +237,6 @@ private slots:
     }
 
     void twoRealCopiesShowOneWindow() {
-        if (AnotherPlannerRunning()) QSKIP("a planner is running on this machine and holds the guard");
         QTemporaryDir firstHome, secondHome;
         QProcess first;
         first.setProcessEnvironment(EnvWithHome(firstHome.path()));
@@ -170,7 +247,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             [] {
                 QLocalSocket probe;
-                probe.connectToServer(QString("%1-%2").arg(KelvoMutexName).arg(::getuid()));
+                probe.connectToServer(SingleInstanceSocket(KelvoMutexName));
                 return probe.waitForConnected(200);
             }(),
             20000);
