@@ -7,6 +7,7 @@
 #include "u.EngineOps.h"
 #include "u.PlanIO.h"
 #include "u.Sql.h"
+#include "u.StrategyCompare.h"
 
 #include <sqlite3.h>
 
@@ -29,6 +30,7 @@ const char* const kUsage =
     "  kelvo-cli schedule --plan ID --kind min|kelvo [--db FILE] [--min-payment N] [--pledge X]\n"
     "                     [--format csv|json]\n"
     "  kelvo-cli goalpost --plan ID --months N [--db FILE]\n"
+    "  kelvo-cli compare --plan ID [--db FILE] [--min-payment N]\n"
     "\n"
     "--db defaults to the planner's own database; --min-payment (the smallest minimum payment)\n"
     "to 25. The database is read into memory and never changed.\n";
@@ -321,6 +323,44 @@ int Goalpost(TSqlConnection& con, int months) {
     return 0;
 }
 
+QString OptionalDateJson(const std::optional<QDate>& date) {
+    return date ? DateJson(*date) : QStringLiteral("null");
+}
+
+int Compare(TSqlConnection& con, double minPayment) {
+    TPaymentPlan plan;
+    LoadPaymentPlan(con, plan, TOrderChoice::ocPriority);
+    const TStrategyComparison comparison = CompareStrategies(plan, minPayment);
+    QStringList rows;
+    for (const TStrategyResult& r : comparison.Rows) {
+        QStringList order, debts;
+        for (const QString& name : r.PayoffOrder) order << JsonString(name);
+        for (const TDebtPayoff& d : r.Debts)
+            debts << TJsonObject()
+                         .Add("CreditorName", d.CreditorName)
+                         .AddRaw("PayoffDate", OptionalDateJson(d.PayoffDate))
+                         .Text();
+        rows << TJsonObject()
+                    .Add("Strategy", r.Strategy)
+                    .AddRaw("Current", r.Current ? QStringLiteral("true") : QStringLiteral("false"))
+                    .Add("Months", r.Months)
+                    .AddRaw("PaidOff", r.PaidOff ? QStringLiteral("true") : QStringLiteral("false"))
+                    .AddRaw("DebtFreeDate", OptionalDateJson(r.DebtFreeDate))
+                    .AddRaw("Interest", NumberText(r.Interest))
+                    .AddRaw("InterestSaved", NumberText(r.InterestSaved))
+                    .AddRaw("PayoffOrder", '[' + order.join(QStringLiteral(", ")) + ']')
+                    .AddRaw("Debts", '[' + debts.join(QStringLiteral(", ")) + ']')
+                    .Text();
+    }
+    // One strategy a line, as the schedules print one row a line.
+    TJsonObject o;
+    o.AddRaw("Strategies", QStringLiteral("[\n    ") + rows.join(QStringLiteral(",\n    ")) +
+                               QStringLiteral("\n  ]"))
+        .Add("Sentence", comparison.Sentence);
+    Print(o.Text(QStringLiteral("  ")) + '\n');
+    return 0;
+}
+
 int Run(const QStringList& argv) {
     const std::map<QString, QStringList> allowed{
         {"new-db", {}},
@@ -328,6 +368,7 @@ int Run(const QStringList& argv) {
         {"summary", {"--plan", "--db", "--min-payment"}},
         {"schedule", {"--plan", "--kind", "--db", "--min-payment", "--pledge", "--format"}},
         {"goalpost", {"--plan", "--months", "--db"}},
+        {"compare", {"--plan", "--db", "--min-payment"}},
     };
     const TArgs args = ParseArgs(argv, allowed);
     if (args.command == QLatin1String("new-db")) return NewDb(args);
@@ -355,6 +396,7 @@ int Run(const QStringList& argv) {
     if (args.command == QLatin1String("plans")) return Plans(con);
     OpenSavedPlan(con, *plan);
     if (args.command == QLatin1String("summary")) return Summary(con, minPayment);
+    if (args.command == QLatin1String("compare")) return Compare(con, minPayment);
     if (args.command == QLatin1String("schedule"))
         return Schedule(con, kind == QLatin1String("min"), format == QLatin1String("json"), pledge,
                         minPayment);

@@ -206,6 +206,30 @@ private slots:
         QCOMPARE(none["MonthsReached"].toInt(), 99);
     }
 
+    void compareStrategies() {
+        const QJsonObject c = Json({"compare", "--plan", "3", "--db", FDb}).object();
+        const QJsonArray rows = c["Strategies"].toArray();
+        QCOMPARE(rows.size(), 4);
+        QStringList names;
+        for (const QJsonValue& v : rows) names << v.toObject()["Strategy"].toString();
+        QCOMPARE(names, (QStringList{"Minimum payments", "Avalanche", "Snowball", "Custom"}));
+        const QJsonObject custom = rows[3].toObject();
+        QVERIFY(custom["Current"].toBool());
+        QCOMPARE(custom["Months"].toInt(), 88);
+        QCOMPARE(custom["DebtFreeDate"].toString(), QString("2032-09-01"));
+        QCOMPARE(custom["Interest"].toDouble(), 19206.0);
+        QCOMPARE(custom["InterestSaved"].toDouble(), 14682.0);
+        QCOMPARE(custom["PayoffOrder"].toArray().first().toString(), QString("Mom & Dad"));
+        const QJsonObject firstDebt = custom["Debts"].toArray().first().toObject();
+        QCOMPARE(firstDebt["CreditorName"].toString(), QString("Mom & Dad"));
+        QCOMPARE(firstDebt["PayoffDate"].toString(), QString("2025-07-01"));
+        QCOMPARE(rows[1].toObject()["Interest"].toDouble(), 19153.0);
+        QCOMPARE(rows[2].toObject()["Interest"].toDouble(), 19426.0);
+        QCOMPARE(c["Sentence"].toString(),
+                 QString("Avalanche saves 273 more in interest than Snowball; both are debt-free "
+                         "in the same month."));
+    }
+
     void errors_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
