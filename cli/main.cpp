@@ -9,8 +9,6 @@
 #include "u.Sql.h"
 #include "u.StrategyCompare.h"
 
-#include <sqlite3.h>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -125,64 +123,27 @@ std::optional<double> AmountOption(const TArgs& args, const QString& name) {
 // The planner's own database; only read, so its folder is not created.
 QString DefaultDatabase() { return TAppinfo::DataFolderPath() + QStringLiteral("KelvoStd.db"); }
 
-[[noreturn]] void FailOpening(const QString& shown, int code, const QString& detail) {
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        throw EFailure{
-            QStringLiteral("%1 is in use by the running planner; close the planner and try again")
-                .arg(shown)};
-    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
-        throw EFailure{QStringLiteral("%1 is not a plan database (%2)").arg(shown, detail)};
-    throw EFailure{QStringLiteral("cannot read %1: %2").arg(shown, detail)};
-}
-
-// Copies the database file into the in-memory connection `memory`, reading the file only.
+// Copies the database file into the in-memory connection `memory`, reading the file only, and
+// checks it the way the planner checks the file it opens.
 void LoadCopy(const QString& file, TSqlConnection& memory) {
     const QFileInfo info(file);
     const QString shown = info.absoluteFilePath();
     if (!info.exists()) throw EFailure{QStringLiteral("no such file: %1").arg(shown)};
     if (!info.isFile()) throw EFailure{QStringLiteral("not a file: %1").arg(shown)};
-
-    struct TSource {
-        sqlite3* db = nullptr;
-        ~TSource() { sqlite3_close_v2(db); }
-    } source;
-    int rc = sqlite3_open_v2(file.toUtf8().constData(), &source.db, SQLITE_OPEN_READONLY, nullptr);
-    if (rc != SQLITE_OK) FailOpening(shown, rc, QString::fromUtf8(sqlite3_errstr(rc)));
-
-    // An in-memory copy keeps the source's page size: read it first (this also meets a lock).
-    sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(source.db, "PRAGMA page_size;", -1, &stmt, nullptr);
-    int pageSize = 0;
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            pageSize = sqlite3_column_int(stmt, 0);
-            rc = SQLITE_OK;
-        }
-        sqlite3_finalize(stmt);
+    try {
+        memory.OpenCopyOf(file);
+    } catch (const ESqlError& e) {
+        if (e.InUse())
+            throw EFailure{
+                QStringLiteral("%1 is in use by the running planner; close the planner and try again")
+                    .arg(shown)};
+        if (e.NotADatabase())
+            throw EFailure{QStringLiteral("%1 is not a plan database (%2)").arg(shown, e.Message())};
+        throw EFailure{QStringLiteral("cannot read %1: %2").arg(shown, e.Message())};
     }
-    if (rc != SQLITE_OK) FailOpening(shown, rc, QString::fromUtf8(sqlite3_errmsg(source.db)));
-
-    memory.SetDatabase(QStringLiteral(":memory:"));
-    memory.Open();
-    if (pageSize > 0) memory.ExecSQL(QStringLiteral("PRAGMA page_size = %1;").arg(pageSize));
-    sqlite3_backup* backup = sqlite3_backup_init(memory.Handle(), "main", source.db, "main");
-    if (!backup)
-        FailOpening(shown, sqlite3_errcode(memory.Handle()),
-                    QString::fromUtf8(sqlite3_errmsg(memory.Handle())));
-    rc = sqlite3_backup_step(backup, -1);
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE) FailOpening(shown, rc, QString::fromUtf8(sqlite3_errstr(rc)));
-
-    TSqlQuery check(memory);
-    check.SetSQL(QStringLiteral(
-        "SELECT COUNT(*) AS n FROM sqlite_master WHERE type IN ('table', 'view') AND name IN "
-        "('Plan', 'Debts', 'OneOffPayments', 'Debts_Temp', 'hist_Plan', 'hist_Debts', "
-        "'hist_OneOffPayments', "
-        "'tblMinPaymentsFromArray', 'tblKTPaymentsFromArray', 'vPlanChooser');"));
-    check.Open();
-    if (check.FieldAsInteger("n") != 10)
-        throw EFailure{QStringLiteral("%1 is not a plan database (tables are missing)").arg(shown)};
+    const QString fault = TdmSQLite::PlanDatabaseFault(memory);
+    if (!fault.isEmpty())
+        throw EFailure{QStringLiteral("%1 is not a plan database (%2)").arg(shown, fault)};
 }
 
 // Opens saved plan `id` into the working tables as the planner's Open command does, then

@@ -1,6 +1,7 @@
 #include "dm.SQLite.h"
 
 #include "u.AppInfo.h"
+#include "u.Clock.h"
 
 #include <sqlite3.h>
 
@@ -18,6 +19,12 @@ const QString TdmSQLite::SqlPaymentCrossTab = QStringLiteral("SELECT * FROM view
 const QString TdmSQLite::SqlBalanceCrossTab = QStringLiteral("SELECT * FROM viewKTBalanceCrossTab");
 const QString TdmSQLite::SqlInterestCrossTab = QStringLiteral("SELECT * FROM viewKTInterestCrossTab");
 const QString TdmSQLite::SqlPayoffSummary = QStringLiteral("SELECT * FROM view_PayoffSummary");
+
+namespace {
+
+const QString kTablesMissing = QStringLiteral("tables are missing");
+
+}  // namespace
 
 TdmSQLite::TdmSQLite() : TdmSQLite(TAppinfo::DatabaseFileName) {}
 
@@ -44,22 +51,13 @@ void TdmSQLite::Connect() {
     const QString shown = QDir::toNativeSeparators(QFileInfo(FFileName).absoluteFilePath());
     try {
         conSQLite.Open();
-        TSqlQuery check(conSQLite);
-        check.SetSQL(QStringLiteral("PRAGMA quick_check;"));
-        check.Open();
-        const QString verdict = check.Eof() ? QString() : check.FieldValue(0).toString();
-        if (verdict != QLatin1String("ok"))
-            throw ESqlError(QStringLiteral("the file is damaged (%1)").arg(verdict), {}, SQLITE_CORRUPT);
-        check.SetSQL(QStringLiteral(
-            "SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'table' AND name IN "
-            "('Plan', 'Debts', 'OneOffPayments', 'Debts_Temp', 'hist_Plan', 'hist_Debts', "
-            "'hist_OneOffPayments', 'tblMinPaymentsFromArray', 'tblKTPaymentsFromArray');"));
-        check.Open();
-        if (check.FieldAsInteger("n") != 9)
-            throw ESqlError(QStringLiteral("it is not a plan database (tables are missing)"), {}, SQLITE_CORRUPT);
+        const QString fault = PlanDatabaseFault(conSQLite);
+        if (fault == kTablesMissing)
+            throw ESqlError(QStringLiteral("it is not a plan database (%1)").arg(fault), {}, SQLITE_CORRUPT);
+        if (!fault.isEmpty()) throw ESqlError(fault, {}, SQLITE_CORRUPT);
     } catch (const ESqlError& e) {
         conSQLite.Close();
-        if (e.Code() == SQLITE_BUSY || e.Code() == SQLITE_LOCKED)
+        if (e.InUse())
             throw std::runtime_error(
                 QStringLiteral("The plan database \"%1\" is in use by another program.\r\n"
                                "Close the other program and start Kelvo Standard again.")
@@ -70,6 +68,21 @@ void TdmSQLite::Connect() {
                                      .arg(shown, e.Message())
                                      .toStdString());
     }
+}
+
+QString TdmSQLite::PlanDatabaseFault(TSqlConnection& connection) {
+    TSqlQuery check(connection);
+    check.SetSQL(QStringLiteral("PRAGMA quick_check;"));
+    check.Open();
+    const QString verdict = check.Eof() ? QString() : check.FieldValue(0).toString();
+    if (verdict != QLatin1String("ok")) return QStringLiteral("the file is damaged (%1)").arg(verdict);
+    check.SetSQL(QStringLiteral(
+        "SELECT COUNT(*) AS n FROM sqlite_master WHERE type IN ('table', 'view') AND name IN "
+        "('Plan', 'Debts', 'OneOffPayments', 'Debts_Temp', 'hist_Plan', 'hist_Debts', "
+        "'hist_OneOffPayments', 'tblMinPaymentsFromArray', 'tblKTPaymentsFromArray', 'vPlanChooser');"));
+    check.Open();
+    if (check.FieldAsInteger("n") != 10) return kTablesMissing;
+    return {};
 }
 
 void TdmSQLite::InitializeNewPlan() {
@@ -159,7 +172,7 @@ void TdmSQLite::InsertHistPlan(int& PlanID) {
 }
 
 void TdmSQLite::UpdateHistPlan(int PlanID) {
-    const QString today = FormatISODate(QDate::currentDate());
+    const QString today = FormatISODate(TClock::Today());
     qry.SetSQL(QStringLiteral("UPDATE Plan SET PlanId = :pid;"));
     qry.ClearParams();
     qry.Bind(":pid", PlanID);

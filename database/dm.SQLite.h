@@ -25,6 +25,10 @@ public:
 
     static QString FormatISODate(const QDate& date);
 
+    // Why the connection's database is no usable plan database ("the file is damaged (...)",
+    // "tables are missing"); empty when it is one.
+    static QString PlanDatabaseFault(TSqlConnection& connection);
+
     // The same operations on any plan database connection (kelvo-cli works on an in-memory copy).
     static void CopyPlanFromHist(TSqlConnection& connection, int PlanID);
     // Renumbers the working debts 1..n in the payoff order orderBy ("Avalanche DESC", "Snowball

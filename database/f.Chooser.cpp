@@ -4,6 +4,7 @@
 #include "u.AppInfo.h"
 #include "u.Grid.Utils.h"
 #include "u.Messages.h"
+#include "u.SlotGuard.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -69,20 +70,20 @@ TfChooser::TfChooser(QWidget* parent)
         if (column == QLatin1String("colDelete")) sgChooserCellClick(colDelete, row);
     });
     connect(sgChooser, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int column) { sgChooserCellDblClick(column, row); });
+            Guarded([this](int row, int column) { sgChooserCellDblClick(column, row); }));
     connect(sgChooser, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(sgChooser->viewport()->mapToGlobal(at)); });
-    connect(mnuSelect, &QAction::triggered, this, [this] {
+    connect(mnuSelect, &QAction::triggered, this, Guarded([this] {
         if (GridSelectedRow(sgChooser) < 0) return;
         SelectPlan();
         done(mrOk);
-    });
+    }));
     connect(mnuCancel, &QAction::triggered, this, [this] { done(mrCancel); });
-    connect(Button2, &QPushButton::clicked, this, [this] {
+    connect(Button2, &QPushButton::clicked, this, Guarded([this] {
         if (GridSelectedRow(sgChooser) < 0) return;  // nothing to open
         SelectPlan();
         done(mrOk);
-    });
+    }));
     connect(Button1, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
     setMinimumSize(836, 351);

@@ -1,6 +1,7 @@
 #include "f.SaveAs.h"
 
 #include "u.Messages.h"
+#include "u.SlotGuard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,7 +50,7 @@ TfSaveAs::TfSaveAs(QWidget* parent)
     strip->addWidget(btnCancel);
     panel->addLayout(strip);
 
-    connect(btnOk, &QPushButton::clicked, this, &TfSaveAs::btnOkClick);
+    connect(btnOk, &QPushButton::clicked, this, Guarded([this] { btnOkClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     setFixedSize(336, 172);
 }

@@ -23,6 +23,10 @@ ESqlError::ESqlError(const QString& message, const QString& statement, int code)
       FStatement(statement),
       FCode(code) {}
 
+bool ESqlError::InUse() const { return FCode == SQLITE_BUSY || FCode == SQLITE_LOCKED; }
+
+bool ESqlError::NotADatabase() const { return FCode == SQLITE_NOTADB || FCode == SQLITE_CORRUPT; }
+
 namespace {
 
 [[noreturn]] void Fail(sqlite3* db, const QString& statement) {
@@ -110,6 +114,39 @@ void TSqlConnection::Open() {
         Close();
         throw;
     }
+}
+
+void TSqlConnection::OpenCopyOf(const QString& fileName) {
+    struct TSource {
+        sqlite3* db = nullptr;
+        ~TSource() { sqlite3_close_v2(db); }
+    } source;
+    int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &source.db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) throw ESqlError(QString::fromUtf8(sqlite3_errstr(rc)), {}, rc & 0xff);
+
+    // The copy keeps the source's page size: read it first (this also meets a lock).
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(source.db, "PRAGMA page_size;", -1, &stmt, nullptr);
+    int pageSize = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            pageSize = sqlite3_column_int(stmt, 0);
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(stmt);
+    }
+    if (rc != SQLITE_OK) throw ESqlError(QString::fromUtf8(sqlite3_errmsg(source.db)), {}, rc & 0xff);
+
+    Close();
+    SetDatabase(QStringLiteral(":memory:"));
+    Open();
+    if (pageSize > 0) ExecSQL(QStringLiteral("PRAGMA page_size = %1;").arg(pageSize));
+    sqlite3_backup* backup = sqlite3_backup_init(FDb, "main", source.db, "main");
+    if (!backup) Fail(FDb, {});
+    rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) throw ESqlError(QString::fromUtf8(sqlite3_errstr(rc)), {}, rc & 0xff);
 }
 
 void TSqlConnection::Close() {

@@ -28,6 +28,10 @@ public:
     QString Message() const { return FMessage; }
     QString Statement() const { return FStatement; }
     int Code() const { return FCode; }  // SQLite's primary result code, 0 when not from SQLite
+    // Another connection holds the file (busy or locked).
+    bool InUse() const;
+    // The file is no SQLite database, or a damaged one.
+    bool NotADatabase() const;
 
 private:
     QString FMessage;
@@ -48,6 +52,9 @@ public:
     // Opens the file (read-write, created when missing) in exclusive locking mode, DELETE journal,
     // 10000 cache pages, foreign keys on.
     void Open();
+    // Opens an in-memory database holding a copy of fileName, which is only read: never changed
+    // and never locked for writing.
+    void OpenCopyOf(const QString& fileName);
     void Close();
     bool Connected() const { return FDb != nullptr; }
 

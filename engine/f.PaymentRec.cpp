@@ -4,6 +4,7 @@
 #include "u.AppInfo.h"
 #include "u.EngineOps.h"
 #include "u.Messages.h"
+#include "u.SlotGuard.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -78,11 +79,10 @@ TfPaymentRec::TfPaymentRec(QWidget* parent, TSqlConnection* connection)
     body->addWidget(Memo1, 1);
     lytPaymentRec->addLayout(body, 1);
 
-    connect(btnMinimumPayments, &QPushButton::clicked, this,
-            &TfPaymentRec::btnMinimumPaymentsClick);
-    connect(btnKelvoPayments, &QPushButton::clicked, this, &TfPaymentRec::btnKelvoPaymentsClick);
-    connect(btnNoPledgeMoney, &QPushButton::clicked, this, &TfPaymentRec::btnNoPledgeMoneyClick);
-    connect(btnGoalpost, &QPushButton::clicked, this, &TfPaymentRec::btnGoalpostClick);
+    connect(btnMinimumPayments, &QPushButton::clicked, this, Guarded([this] { btnMinimumPaymentsClick(); }));
+    connect(btnKelvoPayments, &QPushButton::clicked, this, Guarded([this] { btnKelvoPaymentsClick(); }));
+    connect(btnNoPledgeMoney, &QPushButton::clicked, this, Guarded([this] { btnNoPledgeMoneyClick(); }));
+    connect(btnGoalpost, &QPushButton::clicked, this, Guarded([this] { btnGoalpostClick(); }));
     connect(Button2, &QPushButton::clicked, this, &TfPaymentRec::Button2Click);
 
     if (!fPaymentRec) fPaymentRec = this;

@@ -7,6 +7,7 @@
 #include "u.GetHelp.h"
 #include "u.KTCalcs.h"
 #include "u.Messages.h"
+#include "u.SlotGuard.h"
 #include "u.Sql.h"
 
 #include <QComboBox>
@@ -180,13 +181,13 @@ void TfDebts::CreateControls() {
     setTabOrder(btnAddUpdate, btnCancel);
     setTabOrder(btnCancel, sgDebts);
 
-    connect(btnAddUpdate, &QToolButton::clicked, this, [this] { btnAddUpdateClick(); });
-    connect(btnCancel, &QToolButton::clicked, this, [this] { btnCancelClick(); });
+    connect(btnAddUpdate, &QToolButton::clicked, this, Guarded([this] { btnAddUpdateClick(); }));
+    connect(btnCancel, &QToolButton::clicked, this, Guarded([this] { btnCancelClick(); }));
     OnGridCellClick(sgDebts, [this](const QString& column, int row) { GridCellClick(column, row); });
-    connect(sgDebts->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { GridHeaderClick(c); });
-    connect(sgDebts->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { AlignEntryStrip(); });
-    connect(sgDebts->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { AlignEntryStrip(); });
-    connect(sgDebts->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { AlignEntryStrip(); });
+    connect(sgDebts->horizontalHeader(), &QHeaderView::sectionClicked, this, Guarded([this](int c) { GridHeaderClick(c); }));
+    connect(sgDebts->horizontalHeader(), &QHeaderView::sectionResized, this, Guarded([this] { AlignEntryStrip(); }));
+    connect(sgDebts->horizontalHeader(), &QHeaderView::geometriesChanged, this, Guarded([this] { AlignEntryStrip(); }));
+    connect(sgDebts->horizontalScrollBar(), &QScrollBar::valueChanged, this, Guarded([this] { AlignEntryStrip(); }));
 }
 
 bool TfDebts::eventFilter(QObject* watched, QEvent* event) {

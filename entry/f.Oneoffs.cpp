@@ -4,8 +4,10 @@
 #include "f.DebtReduction.h"
 #include "f.Main.h"
 #include "u.AppInfo.h"
+#include "u.Clock.h"
 #include "u.GetHelp.h"
 #include "u.Messages.h"
+#include "u.SlotGuard.h"
 #include "u.Sql.h"
 
 #include <QHBoxLayout>
@@ -104,8 +106,8 @@ void TfOneoffs::CreateControls() {
     setTabOrder(btnAddUpdate, btnCancel);
     setTabOrder(btnCancel, sgPayments);
 
-    connect(btnAddUpdate, &QToolButton::clicked, this, [this] { btnAddUpdateClick(); });
-    connect(btnCancel, &QToolButton::clicked, this, [this] { btnCancelClick(); });
+    connect(btnAddUpdate, &QToolButton::clicked, this, Guarded([this] { btnAddUpdateClick(); }));
+    connect(btnCancel, &QToolButton::clicked, this, Guarded([this] { btnCancelClick(); }));
     OnGridCellClick(sgPayments, [this](const QString& column, int row) { sgPaymentsCellClick(column, row); });
 }
 
@@ -150,7 +152,7 @@ void TfOneoffs::SetAmount(double value) {
 void TfOneoffs::ResetEditor(TEditorMode mode) {
     FMode = mode;
     SetRowID(0);
-    SetDate(QDate::currentDate());
+    SetDate(TClock::Today());
     SetAmount(0);
     ShowEditorMode(btnAddUpdate, mode);
     TakeFocusFrom(btnAddUpdate);
@@ -159,7 +161,7 @@ void TfOneoffs::ResetEditor(TEditorMode mode) {
 void TfOneoffs::LoadEditorFromRow(int row) {
     SetRowID(int(GridCellValue(sgPayments, row, colRowID).toLongLong()));
     const QDate date = ParseISODate(GridCellValue(sgPayments, row, colStartDate));
-    SetDate(date.isValid() ? date : QDate::currentDate());
+    SetDate(date.isValid() ? date : TClock::Today());
     SetAmount(double(std::llround(GridCellValue(sgPayments, row, colAmount).toDouble())));
 }
 

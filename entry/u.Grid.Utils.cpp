@@ -2,6 +2,7 @@
 
 #include "u.AppInfo.h"
 #include "u.Messages.h"
+#include "u.SlotGuard.h"
 #include "u.Sql.h"
 
 #include <QAbstractButton>
@@ -380,7 +381,8 @@ void FitGridColumns(QTableWidget* grid) {
 void OnGridCellClick(QTableWidget* grid, TCellClickHandler handler) {
     TGridInfo* info = InfoOf(grid);
     Q_ASSERT(info);
-    info->ClickHandler = handler;
+    // Both the click and the key reach the screen's handler guarded.
+    info->ClickHandler = [handler](const QString& column, int row) { RunGuarded([&] { handler(column, row); }); };
     QObject::connect(grid, &QTableWidget::cellClicked, info, [info](int row, int column) {
         if (info->ClickHandler) info->ClickHandler(GridColumnName(info->Grid, column), row);
     });

@@ -11,8 +11,10 @@
 #include "f.Reports.h"
 #include "f.SaveAs.h"
 #include "u.AppInfo.h"
+#include "u.AppWindow.h"
 #include "u.Messages.h"
 #include "u.OpenURL.h"
+#include "u.SlotGuard.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -66,7 +68,7 @@ QFrame* Background(QWidget* page, const char* name, QWidget* screen) {
 TfMain::TfMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("fMain"));
     fMain = this;
-    TAppinfo::MainWindow = this;
+    TAppWindow::MainWindow = this;
     CreateMenus();
     CreateLayout();  // creates the embedded screens in their order
 
@@ -78,8 +80,8 @@ TfMain::TfMain(QWidget* parent) : QMainWindow(parent) {
 
 TfMain::~TfMain() {
     TAppinfo::OnMinPmtAllowedTicked = nullptr;
-    TAppinfo::OnThemeStyleTicked = nullptr;
-    if (TAppinfo::MainWindow == this) TAppinfo::MainWindow = nullptr;
+    TAppWindow::OnThemeStyleTicked = nullptr;
+    if (TAppWindow::MainWindow == this) TAppWindow::MainWindow = nullptr;
     if (fMain == this) fMain = nullptr;
     fPlan = nullptr;
     fOneoffs = nullptr;
@@ -138,14 +140,14 @@ void TfMain::CreateMenus() {
     // A group that allows no tick at all: a theme value from config.ini that is neither 0 nor 1
     // leaves both items unticked.
     themeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    connect(mbThemeLight, &QAction::triggered, this, [this] {
-        TAppinfo::SetThemeStyle(0);
+    connect(mbThemeLight, &QAction::triggered, this, Guarded([this] {
+        TAppWindow::SetThemeStyle(0);
         ApplyThemeToScreens();
-    });
-    connect(mbThemeDark, &QAction::triggered, this, [this] {
-        TAppinfo::SetThemeStyle(1);
+    }));
+    connect(mbThemeDark, &QAction::triggered, this, Guarded([this] {
+        TAppWindow::SetThemeStyle(1);
         ApplyThemeToScreens();
-    });
+    }));
 
     mbHelp = mbMain->addMenu(QStringLiteral("&Help"));
     mbHelp->setObjectName(QStringLiteral("mbHelp"));
@@ -161,20 +163,20 @@ void TfMain::CreateMenus() {
     mbToggleLog = AddItem(mbHelp, "mbToggleLog", QStringLiteral("Toggle Log"));
     for (QAction* item : {mbTogglePlan, mbToggleOneOffs, mbToggleDebts, mbToggleLog}) item->setVisible(false);
 
-    connect(mbNewPaymentPlan, &QAction::triggered, this, &TfMain::NewPlan);
-    connect(mbOpenExistingPlan, &QAction::triggered, this, &TfMain::OpenPlan);
-    connect(mbSavePaymentPlan, &QAction::triggered, this, &TfMain::SaveCurrentPlan);
-    connect(mbPaymentPlanSaveAs, &QAction::triggered, this, &TfMain::SavePlanAs);
-    connect(mbPrintWorksheet, &QAction::triggered, this, [] { fReports->btnDataEntryWorksheetClick(); });
-    connect(mbExit, &QAction::triggered, this, &TfMain::ExitProgram);
+    connect(mbNewPaymentPlan, &QAction::triggered, this, Guarded([this] { NewPlan(); }));
+    connect(mbOpenExistingPlan, &QAction::triggered, this, Guarded([this] { OpenPlan(); }));
+    connect(mbSavePaymentPlan, &QAction::triggered, this, Guarded([this] { SaveCurrentPlan(); }));
+    connect(mbPaymentPlanSaveAs, &QAction::triggered, this, Guarded([this] { SavePlanAs(); }));
+    connect(mbPrintWorksheet, &QAction::triggered, this, Guarded([] { fReports->btnDataEntryWorksheetClick(); }));
+    connect(mbExit, &QAction::triggered, this, Guarded([this] { ExitProgram(); }));
     connect(mbDefaultScreenSize, &QAction::triggered, this, [this] {
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
         resize(1070, 601);
     });
-    connect(mbOnlineHelp, &QAction::triggered, this, [] { OpenURL(TAppinfo::HelpBaseURL); });
-    connect(mbYouTubeVideos, &QAction::triggered, this, [] { OpenURL(TAppinfo::VideosURL); });
-    connect(mnuSendFeedback, &QAction::triggered, this, [] { OpenURL(TAppinfo::FeedbackMailTo); });
-    connect(mbAbout, &QAction::triggered, this, &TfMain::ShowAbout);
+    connect(mbOnlineHelp, &QAction::triggered, this, Guarded([] { OpenURL(TAppinfo::HelpBaseURL); }));
+    connect(mbYouTubeVideos, &QAction::triggered, this, Guarded([] { OpenURL(TAppinfo::VideosURL); }));
+    connect(mnuSendFeedback, &QAction::triggered, this, Guarded([] { OpenURL(TAppinfo::FeedbackMailTo); }));
+    connect(mbAbout, &QAction::triggered, this, Guarded([this] { ShowAbout(); }));
     connect(mbTogglePlan, &QAction::triggered, this, [] { fPlan->setVisible(!fPlan->isVisible()); });
     connect(mbToggleOneOffs, &QAction::triggered, this, [] { fOneoffs->setVisible(!fOneoffs->isVisible()); });
     connect(mbToggleDebts, &QAction::triggered, this, [this] { tcRight->setVisible(!tcRight->isVisible()); });
@@ -188,7 +190,7 @@ void TfMain::CreateMenus() {
         for (QAction* item : {mbMPA15, mbMPA20, mbMPA25, mbMPA30, mbMPA35})
             if (item->objectName() == QStringLiteral("mbMPA%1").arg(value)) item->setChecked(true);
     };
-    TAppinfo::OnThemeStyleTicked = [this](int value) { (value == 1 ? mbThemeDark : mbThemeLight)->setChecked(true); };
+    TAppWindow::OnThemeStyleTicked = [this](int value) { (value == 1 ? mbThemeDark : mbThemeLight)->setChecked(true); };
 }
 
 void TfMain::CreateLayout() {
@@ -264,7 +266,7 @@ void TfMain::CreateLayout() {
     statusBar()->setSizeGripEnabled(true);
     statusBar()->addWidget(lblNotice, 1);
 
-    connect(tcRight, &QTabWidget::currentChanged, this, &TfMain::tcRightChange);
+    connect(tcRight, &QTabWidget::currentChanged, this, Guarded([this](int index) { tcRightChange(index); }));
 }
 
 void TfMain::InitializeMainForm() {
@@ -272,7 +274,7 @@ void TfMain::InitializeMainForm() {
     setGeometry(40, 40, 974, 547);
     tcRight->setCurrentIndex(0);
     TAppinfo::SetMinPmtAllowed(0);
-    TAppinfo::ReadIniSettings();
+    TAppWindow::ReadIniSettings();
     setWindowTitle(TAppinfo::AppTitle);
     lblNotice->setText(TAppinfo::NoticeText);
     Log(QStringLiteral("SQL ORDER BY = ") + TAppinfo::OrderBy);
@@ -420,7 +422,7 @@ void TfMain::closeEvent(QCloseEvent* event) {
     // Only the window geometry and preferences are at stake here: report the failure and close,
     // otherwise a settings file that cannot be written would keep the window open for good.
     try {
-        TAppinfo::WriteIniSettings();
+        TAppWindow::WriteIniSettings();
     } catch (const std::exception& e) {
         KtMsgDialog(QString::fromUtf8(e.what()), 1);
     }

@@ -1,17 +1,13 @@
 #include "u.AppInfo.h"
 
-#include "u.IniFile.h"
-#include "u.WindowPlacement.h"
+#include "u.Clock.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QScreen>
 #include <QStandardPaths>
-#include <QWidget>
 
 #include <stdexcept>
 
@@ -40,10 +36,7 @@ qint32 TAppinfo::GoalpostMonths = 18;
 double TAppinfo::GoalpostPledgeMoney = 0;
 TktInifileSettings TAppinfo::IniSettings;
 QString TAppinfo::NoticeText;
-QWidget* TAppinfo::MainWindow = nullptr;
 std::function<void(int)> TAppinfo::OnMinPmtAllowedTicked;
-std::function<void(int)> TAppinfo::OnThemeStyleTicked;
-std::function<void()> TAppinfo::OnThemeApplied;
 
 namespace {
 
@@ -92,7 +85,7 @@ void TAppinfo::Initialize() {
     ExtractStartupFiles();
     DatabaseFileName = GetDatabaseFileName();
     NoticeText = QStringLiteral("Copyright \u00A9 Kelvotech 2024-%1")
-                     .arg(QDate::currentDate().year());
+                     .arg(TClock::Today().year());
     PlanID = 0;
     OrderBy = QStringLiteral("Avalanche DESC");
     GoalpostMonths = 18;
@@ -152,58 +145,6 @@ QString TAppinfo::GetIniFileName() { return GetDataFolder() + kIniFile; }
 QString TAppinfo::GetDatabaseFileName() { return GetDataFolder() + kDatabaseFile; }
 QString TAppinfo::GetStyleFileName() { return GetDataFolder() + kStyleFile; }
 
-void TAppinfo::ReadIniSettings() {
-    const QString fileName = GetIniFileName();
-    if (!QFileInfo::exists(fileName)) return;
-    TIniFile ini(fileName);
-    if (QWidget* w = MainWindow) {
-        const int left = ini.ReadInteger("Form", "Left", IniSettings.FormLeft);
-        const int top = ini.ReadInteger("Form", "Top", IniSettings.FormTop);
-        const int height = ini.ReadInteger("Form", "Height", IniSettings.FormHeight);
-        const int width = ini.ReadInteger("Form", "Width", IniSettings.FormWidth);
-        // A stored geometry that no screen can show (a resolution changed, a hand-edited file)
-        // is brought onto a screen rather than opening off-screen or larger than any screen.
-        QList<QRect> areas;
-        int primary = 0;
-        for (QScreen* screen : QGuiApplication::screens()) {
-            if (screen == QGuiApplication::primaryScreen()) primary = int(areas.size());
-            areas << screen->availableGeometry();
-        }
-        const QRect fitted = FitWindowGeometry(left, top, width, height, w->minimumSize(), areas, primary);
-        w->move(fitted.topLeft());
-        w->resize(fitted.size());
-        if (ini.ReadBool("Form", "IntMax", false))
-            w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
-        else
-            w->setWindowState(w->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
-    }
-    SetThemeStyle(ini.ReadInteger("Preferences", "ThemeStyle", 0));
-    SetMinPmtAllowed(ini.ReadInteger("Preferences", "MinPmtAllowed", MinPmtAllowed));
-}
-
-void TAppinfo::WriteIniSettings() {
-    TIniFile ini(GetIniFileName());
-    ini.WriteString("Form", "DesktopWidth", QString::number(double(IniSettings.DesktopWidth)));
-    bool maximized = false;
-    if (QWidget* w = MainWindow) {
-        const Qt::WindowStates state = w->windowState();
-        const bool minimized = state.testFlag(Qt::WindowMinimized);
-        maximized = !minimized && state.testFlag(Qt::WindowMaximized);
-        if (!maximized && !minimized && !state.testFlag(Qt::WindowFullScreen)) {
-            const QRect frame = w->frameGeometry();
-            ini.WriteInteger("Form", "Top", frame.top());
-            ini.WriteInteger("Form", "Left", frame.left());
-            ini.WriteInteger("Form", "Height", w->height());
-            ini.WriteInteger("Form", "Width", w->width());
-        }
-    }
-    ini.WriteInteger("Form", "IntMax", maximized ? 1 : 0);
-    ini.WriteInteger("Preferences", "MinPmtAllowed", MinPmtAllowed);
-    ini.WriteInteger("Preferences", "ThemeStyle", ThemeStyle);
-    ini.UpdateFile({{"Form", {"DesktopWidth", "Top", "Left", "Height", "Width", "IntMax"}},
-                    {"Preferences", {"MinPmtAllowed", "ThemeStyle"}}});
-}
-
 int TAppinfo::GetMinPmtAllowed() {
     switch (MinPmtAllowed) {
         case 15:
@@ -230,26 +171,6 @@ void TAppinfo::SetMinPmtAllowed(int value) {
             MinPmtAllowed = 25;
     }
     if (OnMinPmtAllowedTicked) OnMinPmtAllowedTicked(MinPmtAllowed);
-}
-
-void TAppinfo::SetThemeStyle(int value) {
-    if (value != 0 && value != 1) return;
-    ThemeStyle = quint8(value);
-    if (OnThemeStyleTicked) OnThemeStyleTicked(value);
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QString sheet;
-        if (value == 1) {
-            QFile file(GetStyleFileName());
-            if (!file.open(QIODevice::ReadOnly)) {
-                // A style file removed while the program runs: fall back to the built-in one.
-                file.setFileName(QStringLiteral(":/STARTUP_STYLE"));
-                (void)file.open(QIODevice::ReadOnly);
-            }
-            sheet = QString::fromUtf8(file.readAll());
-        }
-        app->setStyleSheet(sheet);
-    }
-    if (OnThemeApplied) OnThemeApplied();
 }
 
 QColor TAppinfo::GetLabelFontColor() {

@@ -1,13 +1,12 @@
 // Application-wide state shared by every screen, the data folder and its start-up files, and the
-// settings file config.ini.
+// settings file config.ini. Widget-free: the plan store, the engine and kelvo-cli use it too; the
+// main window's side of the state (its geometry, the theme's style sheet) is TAppWindow.
 #pragma once
 
 #include <QColor>
 #include <QString>
 
 #include <functional>
-
-class QWidget;
 
 struct TktInifileSettings {
     float DesktopWidth = 0;
@@ -42,13 +41,8 @@ public:
     // Status bar and About box notice; ends with the current year.
     static QString NoticeText;
 
-    // The main window, once it exists: ReadIniSettings / WriteIniSettings work on it.
-    static QWidget* MainWindow;
-    // The main window ticks its Preferences menu items through these (value to tick).
+    // The main window ticks its Preferences menu item through this (value to tick).
     static std::function<void(int)> OnMinPmtAllowedTicked;
-    static std::function<void(int)> OnThemeStyleTicked;
-    // Called after the theme switched so that screens with their own colours can recolour.
-    static std::function<void()> OnThemeApplied;
 
     static void Initialize();
     static void ExtractStartupFiles();
@@ -61,12 +55,8 @@ public:
     static QString GetDatabaseFileName();
     static QString GetStyleFileName();
 
-    static void ReadIniSettings();
-    static void WriteIniSettings();
-
     static int GetMinPmtAllowed();
     static void SetMinPmtAllowed(int value);
-    static void SetThemeStyle(int value);
     static bool IsDarkTheme() { return ThemeStyle == 1; }
     // Prompt label colour on the data-entry screens (ARGB).
     static QColor GetLabelFontColor();

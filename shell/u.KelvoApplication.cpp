@@ -1,6 +1,6 @@
 #include "u.KelvoApplication.h"
 
-#include "u.Messages.h"
+#include "u.SlotGuard.h"
 
 #include <QString>
 
@@ -10,13 +10,11 @@ bool TKelvoApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        ShowException(e);
+        ShowErrorDialog(e);
     } catch (...) {
-        KtMsgDialog(QStringLiteral("An unexpected error occurred."), 1);
+        ShowUnexpectedErrorDialog();
     }
     return false;
 }
 
-void TKelvoApplication::ShowException(const std::exception& e) {
-    KtMsgDialog(QString::fromUtf8(e.what()), 1);
-}
+void TKelvoApplication::ShowException(const std::exception& e) { ShowErrorDialog(e); }

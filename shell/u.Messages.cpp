@@ -1,4 +1,5 @@
 #include "u.Messages.h"
+#include "u.SlotGuard.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -83,3 +84,7 @@ void KtMsgDialogFmt(const QString& fmt, int dlgType, const QString& value) {
 int KtMsgDialogYN(const QString& msg, int dlgType) { return Show(msg, dlgType, TMsgButtons::YesNo); }
 
 int KtMsgDialogYNC(const QString& msg, int dlgType) { return Show(msg, dlgType, TMsgButtons::YesNoCancel); }
+
+void ShowErrorDialog(const std::exception& e) { KtMsgDialog(QString::fromUtf8(e.what()), 1); }
+
+void ShowUnexpectedErrorDialog() { KtMsgDialog(QStringLiteral("An unexpected error occurred."), 1); }

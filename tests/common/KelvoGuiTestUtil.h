@@ -10,6 +10,7 @@
 #include "f.Oneoffs.h"
 #include "f.Plan.h"
 #include "u.AppInfo.h"
+#include "u.AppWindow.h"
 #include "u.KelvoApplication.h"
 #include "u.Messages.h"
 #include "u.OpenURL.h"

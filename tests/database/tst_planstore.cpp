@@ -3,6 +3,7 @@
 #include "KelvoSqlTestUtil.h"
 #include "KelvoTestUtil.h"
 #include "dm.SQLite.h"
+#include "u.Clock.h"
 #include "u.AppInfo.h"
 
 #include <QDateTime>
@@ -168,6 +169,17 @@ private slots:
         const QString cols = "Priority, DebtType, CreditorName, APR, Balance, Payment, OMI, Snowball, Avalanche";
         QCOMPARE(Rows(Con(), QString("SELECT %1 FROM hist_Debts WHERE PlanID = 34 ORDER BY Priority;").arg(cols)),
                  Rows(Con(), QString("SELECT %1 FROM Debts ORDER BY Priority;").arg(cols)));
+    }
+
+    // The save stamp comes from the program's clock, so a fixed "today" is what lands in the plan.
+    void saveStampFollowsTheClock() {
+        FStore->CopyPlanFromHist(2);
+        TClock::SetToday(QDate(2031, 2, 28));
+        int id = 2;
+        FStore->SavePlan(id);
+        TClock::SetToday(QDate());
+        QCOMPARE(Row(Con(), "SELECT DateLastUpdated FROM hist_Plan WHERE PlanID = 2;").value(0).toString(),
+                 QString("2031-02-28"));
     }
 
     void idsAreNeverReused() {

@@ -2,6 +2,7 @@
 // deleting, the grid in date order, dates that come back as they were stored, and the log lines
 // of each editor reset.
 #include "KelvoGuiTestUtil.h"
+#include "u.Clock.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,7 @@ private slots:
         P = std::make_unique<TProgram>();
     }
     void cleanup() {
+        TClock::SetToday(QDate());
         P.reset();
         D.reset();
     }
@@ -245,6 +247,20 @@ private slots:
         QCOMPARE(fOneoffs->RowID(), 0);
         QCOMPARE(P->LogSince(mark), ResetLines(QDate::currentDate()));
         QCOMPARE(P->Value("SELECT COUNT(*) FROM OneOffPayments").toInt(), 2);
+    }
+
+    // The editor's default date is the program's "today", also after an edit is cancelled.
+    void defaultDateFollowsTheClock() {
+        P.reset();
+        TClock::SetToday(QDate(2030, 12, 31));
+        P = std::make_unique<TProgram>();
+        QCOMPARE(fOneoffs->dtOneOffDate->date(), QDate(2030, 12, 31));
+        P->Open(3);
+        ClickCell(fOneoffs->sgPayments, 0, TfOneoffs::colEdit);
+        const int mark = P->LogMark();
+        QTest::mouseClick(fOneoffs->btnCancel, Qt::LeftButton);
+        QCOMPARE(fOneoffs->dtOneOffDate->date(), QDate(2030, 12, 31));
+        QCOMPARE(P->LogSince(mark), ResetLines(QDate(2030, 12, 31)));
     }
 
     void columnWidthsAreFixed() {

@@ -1,6 +1,7 @@
 // The data folder and its start-up files, the shared state, and config.ini.
 #include "KelvoTestUtil.h"
 #include "u.AppInfo.h"
+#include "u.AppWindow.h"
 #include "u.WindowPlacement.h"
 
 #include <QApplication>
@@ -50,7 +51,7 @@ private slots:
         FMinTicks.clear();
         FThemeTicks.clear();
         TAppinfo::OnMinPmtAllowedTicked = [this](int v) { FMinTicks << v; };
-        TAppinfo::OnThemeStyleTicked = [this](int v) { FThemeTicks << v; };
+        TAppWindow::OnThemeStyleTicked = [this](int v) { FThemeTicks << v; };
         TAppinfo::MinPmtAllowed = 25;
         TAppinfo::ThemeStyle = 0;
         qApp->setStyleSheet({});
@@ -98,7 +99,7 @@ private slots:
         QCOMPARE(Mode(folder + ".."), 0700);  // "Kelvotech"
         for (const QString& f : kStartupFiles) QCOMPARE(Mode(folder + f), 0600);
         QFile::remove(TAppinfo::GetIniFileName());
-        TAppinfo::WriteIniSettings();  // the close writes a settings file that was removed
+        TAppWindow::WriteIniSettings();  // the close writes a settings file that was removed
         QCOMPARE(Mode(TAppinfo::GetIniFileName()), 0600);
     }
 
@@ -144,13 +145,13 @@ private slots:
         QCOMPARE(FMinTicks, (QList<int>{30, 25, 25}));
 
         TAppinfo::ExtractStartupFiles();
-        TAppinfo::SetThemeStyle(1);
+        TAppWindow::SetThemeStyle(1);
         QVERIFY(TAppinfo::IsDarkTheme());
         QCOMPARE(qApp->styleSheet().toUtf8(), Resource("STARTUP_STYLE"));
         QCOMPARE(TAppinfo::GetLabelFontColor().rgba(), 0xFFA9A9A9u);
-        TAppinfo::SetThemeStyle(5);  // ignored: nothing changes
+        TAppWindow::SetThemeStyle(5);  // ignored: nothing changes
         QVERIFY(TAppinfo::IsDarkTheme());
-        TAppinfo::SetThemeStyle(0);
+        TAppWindow::SetThemeStyle(0);
         QVERIFY(qApp->styleSheet().isEmpty());
         QCOMPARE(TAppinfo::GetLabelFontColor().rgba(), 0xFF696969u);
         QCOMPARE(FThemeTicks, (QList<int>{1, 0}));
@@ -219,15 +220,15 @@ private slots:
 
         QWidget window;
         window.setMinimumSize(926, 520);
-        TAppinfo::MainWindow = &window;
-        TAppinfo::ReadIniSettings();
+        TAppWindow::MainWindow = &window;
+        TAppWindow::ReadIniSettings();
         QCOMPARE(window.isMaximized(), maximized);
         if (!maximized) QCOMPARE(QRect(window.pos(), window.size()), geometry);
         QTEST(int(TAppinfo::MinPmtAllowed), "minPmt");
         QTEST(FThemeTicks, "themeTicks");
 
-        TAppinfo::WriteIniSettings();
-        TAppinfo::MainWindow = nullptr;
+        TAppWindow::WriteIniSettings();
+        TAppWindow::MainWindow = nullptr;
         QTEST(ReadAll(TAppinfo::GetIniFileName()), "written");
     }
 
@@ -240,12 +241,12 @@ private slots:
                       "height=602", "Top=3", "Left=4", "[Preferences]", "minpmtallowed=30"}));
         QWidget window;
         window.setMinimumSize(926, 520);
-        TAppinfo::MainWindow = &window;
-        TAppinfo::ReadIniSettings();
+        TAppWindow::MainWindow = &window;
+        TAppWindow::ReadIniSettings();
         QCOMPARE(window.size(), QSize(1001, 602));
         QCOMPARE(int(TAppinfo::MinPmtAllowed), 30);
-        TAppinfo::WriteIniSettings();
-        TAppinfo::MainWindow = nullptr;
+        TAppWindow::WriteIniSettings();
+        TAppWindow::MainWindow = nullptr;
         QCOMPARE(ReadAll(TAppinfo::GetIniFileName()),
                  Ini({"[form]", "DesktopWidth=0", "Top=3", "Left=4", "height=602", "WIDTH=1001", "IntMax=0",
                       "Custom=a=b", "[Preferences]", "minpmtallowed=30", "ThemeStyle=0", "[Mine]", "Note=kept"}));
@@ -301,18 +302,18 @@ private slots:
         window.move(1, 2);
         window.resize(1000, 800);
         window.setWindowState(Qt::WindowMinimized);
-        TAppinfo::MainWindow = &window;
-        TAppinfo::WriteIniSettings();
-        TAppinfo::MainWindow = nullptr;
+        TAppWindow::MainWindow = &window;
+        TAppWindow::WriteIniSettings();
+        TAppWindow::MainWindow = nullptr;
         QCOMPARE(ReadAll(TAppinfo::GetIniFileName()), Resource("STARTUP_CONFIGWIN"));
     }
 
     void missingSettingsFileChangesNothing() {
         QWidget window;
         window.resize(950, 600);
-        TAppinfo::MainWindow = &window;
-        TAppinfo::ReadIniSettings();  // no data folder files yet
-        TAppinfo::MainWindow = nullptr;
+        TAppWindow::MainWindow = &window;
+        TAppWindow::ReadIniSettings();  // no data folder files yet
+        TAppWindow::MainWindow = nullptr;
         QCOMPARE(window.size(), QSize(950, 600));
         QCOMPARE(int(TAppinfo::MinPmtAllowed), 25);
         QVERIFY(FThemeTicks.isEmpty());

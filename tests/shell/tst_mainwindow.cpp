@@ -503,7 +503,7 @@ private slots:
         QTemporaryDir home;
         IsolateHome(home);
         TAppinfo::ExtractStartupFiles();
-        TAppinfo::SetThemeStyle(theme);
+        TAppWindow::SetThemeStyle(theme);
         TfAbout about;
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
@@ -524,7 +524,7 @@ private slots:
         QVERIFY(about.isVisible());
         QTest::mouseClick(about.Panel1, Qt::LeftButton, {}, QPoint(10, 200));
         QVERIFY(!about.isVisible());
-        TAppinfo::SetThemeStyle(0);
+        TAppWindow::SetThemeStyle(0);
     }
 };
 

@@ -2,6 +2,7 @@
 // F1 help routed to the help site.
 #include "KelvoGuiTestUtil.h"
 #include "u.GetHelp.h"
+#include "u.SlotGuard.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -37,6 +38,35 @@ private slots:
         KtMsgDialogFmt("Sorry, the minimum payment is %s", type, "26.50");
         QCOMPARE(seenIcon, icon);
         QCOMPARE(seenText, QString("Sorry, the minimum payment is 26.50"));
+    }
+
+    // An error thrown in a guarded slot ends that operation with the error dialog; the signal's
+    // sender carries on and the arguments reach the slot.
+    void errorsStopAtTheSlot_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << 0 << QString();
+        QTest::newRow("database error") << 1 << "Sorry, the plan database is busy.";
+        QTest::newRow("anything else") << 2 << "An unexpected error occurred.";
+    }
+    void errorsStopAtTheSlot() {
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
+        TMessageRecorder dialogs;
+        QTableWidget grid(2, 3);
+        QList<int> reached;
+        QObject::connect(&grid, &QTableWidget::cellClicked, &grid, Guarded([&](int row, int column) {
+                             reached << row << column;
+                             if (kind == 1) throw std::runtime_error("Sorry, the plan database is busy.");
+                             if (kind == 2) throw 42;
+                         }));
+        bool after = false;
+        QObject::connect(&grid, &QTableWidget::cellClicked, &grid, [&] { after = true; });
+        emit grid.cellClicked(1, 2);
+        QCOMPARE(reached, (QList<int>{1, 2}));
+        QVERIFY(after);
+        QCOMPARE(dialogs.Texts(), shown.isEmpty() ? QStringList() : QStringList(shown));
+        if (!shown.isEmpty()) QCOMPARE(dialogs.shown.first().type, 1);
     }
 
     void questionAnswers_data() {

@@ -4,6 +4,7 @@
 #include "dm.SQLite.h"
 #include "f.Main.h"
 #include "u.AppInfo.h"
+#include "u.AppWindow.h"
 #include "u.KelvoApplication.h"
 #include "u.Messages.h"
 #include "u.SingleInstanceHelper.h"
@@ -95,7 +96,7 @@ private slots:
         Recorder recorder;
         QTimer::singleShot(0, [] {
             QVERIFY(dmSQLite);
-            QWidget* main = TAppinfo::MainWindow;
+            QWidget* main = TAppWindow::MainWindow;
             QVERIFY(main && main->isVisible());
             QCOMPARE(main->windowTitle(), QString("Kelvo Standard 1.0"));
             QCOMPARE(main->size(), QSize(1070, 601));
