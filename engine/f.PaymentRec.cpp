@@ -1,6 +1,5 @@
 #include "f.PaymentRec.h"
 
-#include "dm.SQLite.h"
 #include "u.AppInfo.h"
 #include "u.EngineOps.h"
 #include "u.Messages.h"
@@ -10,18 +9,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-TfPaymentRec* fPaymentRec = nullptr;
-
-// Shows what an operation logged once it ends, also when it ends by an error.
-class TMemoFlusher {
-public:
-    explicit TMemoFlusher(TfPaymentRec& form) : FForm(form) {}
-    ~TMemoFlusher() { FForm.FlushMemo(); }
-
-private:
-    TfPaymentRec& FForm;
-};
 
 namespace {
 
@@ -42,8 +29,7 @@ QLineEdit* Field(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TfPaymentRec::TfPaymentRec(QWidget* parent, TSqlConnection* connection)
-    : QWidget(parent), FConnection(connection) {
+TfPaymentRec::TfPaymentRec(TEngineOps& engine, QWidget* parent) : QWidget(parent), FEngine(engine) {
     setObjectName(QStringLiteral("fPaymentRec"));
     lytPaymentRec = new QVBoxLayout(this);
     lytPaymentRec->setObjectName(QStringLiteral("lytPaymentRec"));
@@ -85,58 +71,26 @@ TfPaymentRec::TfPaymentRec(QWidget* parent, TSqlConnection* connection)
     connect(btnGoalpost, &QPushButton::clicked, this, Guarded([this] { btnGoalpostClick(); }));
     connect(Button2, &QPushButton::clicked, this, &TfPaymentRec::Button2Click);
 
-    if (!fPaymentRec) fPaymentRec = this;
+    FEngine.SetObserver(this);
 }
 
-TfPaymentRec::~TfPaymentRec() {
-    if (fPaymentRec == this) fPaymentRec = nullptr;
-}
-
-TSqlConnection& TfPaymentRec::Connection() {
-    if (FConnection) return *FConnection;
-    if (!dmSQLite) throw EEngineError(QStringLiteral("The plan database is not open."));
-    return dmSQLite->conSQLite;
-}
-
-void TfPaymentRec::btnMinimumPaymentsClick() {
-    TMemoFlusher flush(*this);
-    TEngineOps(Connection(), this).MinimumPayments(TAppinfo::GetMinPmtAllowed());
-}
+void TfPaymentRec::btnMinimumPaymentsClick() { FEngine.MinimumPayments(TAppinfo::GetMinPmtAllowed()); }
 
 void TfPaymentRec::btnKelvoPaymentsClick() {
-    TMemoFlusher flush(*this);
-    TEngineOps(Connection(), this).KelvoPayments();
+    FEngine.KelvoPayments();
     btnKelvoPayments->clearFocus();
 }
 
-void TfPaymentRec::btnNoPledgeMoneyClick() {
-    TMemoFlusher flush(*this);
-    TEngineOps(Connection(), this).NoPledgeMoney();
-}
+void TfPaymentRec::btnNoPledgeMoneyClick() { FEngine.NoPledgeMoney(); }
 
 void TfPaymentRec::btnGoalpostClick() {
-    TMemoFlusher flush(*this);
-    const TGoalpostResult result =
-        TEngineOps(Connection(), this).Goalpost(TAppinfo::GoalpostMonths);
+    const TGoalpostResult result = FEngine.Goalpost(TAppinfo::GoalpostMonths);
     TAppinfo::GoalpostPledgeMoney = result.PledgeMoney;
 }
 
 void TfPaymentRec::InitializeControls() {
-    bool hasDebts = false;
-    {
-        TMemoFlusher flush(*this);
-        hasDebts = TEngineOps(Connection(), this).InitializeControls();
-    }
-    if (!hasDebts)
+    if (!FEngine.InitializeControls())
         KtMsgDialog(QStringLiteral("There are no debts included in the current payment plan."), 2);
-}
-
-int TfPaymentRec::KelvoMonthsNoPledgeMoney() {
-    return TEngineOps(Connection()).KelvoMonthsNoPledgeMoney();
-}
-
-QDate TfPaymentRec::KelvoStartDate() {
-    return TEngineOps(Connection()).KelvoStartDate();
 }
 
 void TfPaymentRec::AddMemoLine(const QString& line) {
@@ -157,6 +111,9 @@ void TfPaymentRec::ShowPlanFields(const TPlanFields& f) {
     Edit6->setText(EngineFloatText(f.TotalPayment));
     Edit7->setText(f.Strategy);
 }
+
+// Shows what an operation logged once it ends, also when it ends by an error.
+void TfPaymentRec::OperationEnded() { FlushMemo(); }
 
 void TfPaymentRec::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -1,6 +1,6 @@
-// The payoff engine's screen: the entry operations that the dashboard, the Goalpost dialog and
-// the main window call, and the developer panel (the "Payment Rec" tab) that shows the engine's
-// figures and log.
+// The payoff engine's developer panel (the "Payment Rec" tab): its buttons run the engine's
+// operations, its fields and log show what the engine did, also for the runs of the other
+// screens, since it observes the one engine service they share.
 #pragma once
 
 #include "u.PaymentPlan.h"
@@ -13,15 +13,14 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
-class TSqlConnection;
+class TEngineOps;
 
 class TfPaymentRec : public QWidget, public IEngineObserver {
     Q_OBJECT
 
 public:
-    // Works on the plan store's connection, or on the one given (tests).
-    explicit TfPaymentRec(QWidget* parent = nullptr, TSqlConnection* connection = nullptr);
-    ~TfPaymentRec() override;
+    // Becomes the engine's observer; the engine outlives the panel or drops it first.
+    explicit TfPaymentRec(TEngineOps& engine, QWidget* parent = nullptr);
 
     // The minimum-payment schedule of the open plan into tblMinPaymentsFromArray.
     void btnMinimumPaymentsClick();
@@ -35,12 +34,10 @@ public:
     // Run each time the Payment Rec tab becomes the active tab.
     void InitializeControls();
 
-    int KelvoMonthsNoPledgeMoney();
-    QDate KelvoStartDate();
-
     void AddMemoLine(const QString& line) override;
     void ClearMemo() override;
     void ShowPlanFields(const TPlanFields& fields) override;
+    void OperationEnded() override;
 
     QVBoxLayout* lytPaymentRec = nullptr;
     QPushButton* btnMinimumPayments = nullptr;
@@ -61,16 +58,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    TSqlConnection& Connection();
     // Moves the lines logged since the last flush into Memo1. While the panel is hidden the
     // lines wait, so a dashboard refresh does not pay for a text box nobody looks at.
     void FlushMemo();
     void Button2Click();
 
-    TSqlConnection* FConnection;
+    TEngineOps& FEngine;
     QStringList FPendingLines;
-    friend class TMemoFlusher;
 };
-
-// The one engine screen of the running program (null until the main window created it).
-extern TfPaymentRec* fPaymentRec;

@@ -14,6 +14,7 @@ const QString kHyphens(49, '-');
 }  // namespace
 
 void TEngineOps::MinimumPayments(double minPmtAllowed) {
+    const TEnded ended(FObserver);
     if (FObserver) FObserver->ClearMemo();
     QElapsedTimer sw;
     sw.start();
@@ -27,6 +28,7 @@ void TEngineOps::MinimumPayments(double minPmtAllowed) {
 }
 
 void TEngineOps::KelvoPayments(std::optional<double> overridePledge) {
+    const TEnded ended(FObserver);
     TPaymentPlan plan;
     PreparePaymentPlan(FConnection, plan);
     Log(QStringLiteral("Initialize PmtPlan.NumMonths: %1").arg(plan.NumMonths));
@@ -42,6 +44,7 @@ void TEngineOps::KelvoPayments(std::optional<double> overridePledge) {
 }
 
 double TEngineOps::NoPledgeMoney() {
+    const TEnded ended(FObserver);
     TPaymentPlan plan;
     PreparePaymentPlan(FConnection, plan);
     QElapsedTimer sw;
@@ -58,6 +61,7 @@ double TEngineOps::NoPledgeMoney() {
 }
 
 TGoalpostResult TEngineOps::Goalpost(int goalMonths) {
+    const TEnded ended(FObserver);
     QElapsedTimer sw;
     sw.start();
     TPaymentPlan plan;
@@ -87,6 +91,7 @@ QDate TEngineOps::KelvoStartDate() {
 }
 
 bool TEngineOps::InitializeControls() {
+    const TEnded ended(FObserver);
     if (FObserver) FObserver->ClearMemo();
     Log(kHyphens);
     Log(QStringLiteral("Initialize Controls"));

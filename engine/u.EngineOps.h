@@ -1,6 +1,8 @@
 // The engine's operations on the open plan, without any widget: each reads the working tables
 // into a fresh plan, computes, writes its result table and logs to the observer when one is
-// given. The developer panel, the dashboard, kelvo-cli and the benchmarks all run these.
+// given. The main window owns one for the program's connection, with the developer panel as its
+// observer, and hands it to the screens that recompute; kelvo-cli and the benchmarks make their
+// own.
 #pragma once
 
 #include "u.PledgeSearch.h"
@@ -13,6 +15,9 @@ class TEngineOps {
 public:
     explicit TEngineOps(TSqlConnection& connection, IEngineObserver* observer = nullptr)
         : FConnection(connection), FObserver(observer) {}
+
+    IEngineObserver* Observer() const { return FObserver; }
+    void SetObserver(IEngineObserver* observer) { FObserver = observer; }
 
     // The minimum-payment schedule into tblMinPaymentsFromArray; clears the log first.
     void MinimumPayments(double minPmtAllowed);
@@ -30,6 +35,18 @@ public:
     bool InitializeControls();
 
 private:
+    // Tells the observer that an operation ended, however it ended.
+    class TEnded {
+    public:
+        explicit TEnded(IEngineObserver* observer) : FObserver(observer) {}
+        ~TEnded() {
+            if (FObserver) FObserver->OperationEnded();
+        }
+
+    private:
+        IEngineObserver* FObserver;
+    };
+
     void Log(const QString& line) {
         if (FObserver) FObserver->AddMemoLine(line);
     }

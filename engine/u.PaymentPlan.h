@@ -211,6 +211,8 @@ public:
     virtual void ClearMemo() = 0;
     virtual void AddMemoLine(const QString& line) = 0;
     virtual void ShowPlanFields(const TPlanFields& fields) = 0;
+    // After each logged operation, also one that ended by an error.
+    virtual void OperationEnded() {}
 };
 
 // The ORDER BY text of a payoff strategy: "Avalanche DESC", "Snowball DESC", else "Priority".

@@ -1,16 +1,19 @@
 #include "f.DebtReduction.h"
 
-#include "f.PaymentRec.h"
+#include "u.AppInfo.h"
+#include "u.EngineOps.h"
 
 TfDebtReduction* fDebtReduction = nullptr;
 
-TfDebtReduction::TfDebtReduction(QWidget* parent) : QWidget(parent) { setObjectName("fDebtReduction"); }
+TfDebtReduction::TfDebtReduction(TEngineOps& engine, QWidget* parent) : QWidget(parent), FEngine(engine) {
+    setObjectName("fDebtReduction");
+}
 
 void TfDebtReduction::UpdateDataLabels() {
     // Both schedules, minimum payments first, rebuilt from the working tables by the engine
-    // panel, so its log shows the dashboard's runs too.
-    fPaymentRec->btnMinimumPaymentsClick();
-    fPaymentRec->btnKelvoPaymentsClick();
+    // service, whose developer panel logs the dashboard's runs too.
+    FEngine.MinimumPayments(TAppinfo::GetMinPmtAllowed());
+    FEngine.KelvoPayments();
 }
 
 void TfDebtReduction::MakeThemeAdjustments() {}

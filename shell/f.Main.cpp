@@ -12,6 +12,7 @@
 #include "f.SaveAs.h"
 #include "u.AppInfo.h"
 #include "u.AppWindow.h"
+#include "u.EngineOps.h"
 #include "u.Messages.h"
 #include "u.OpenURL.h"
 #include "u.SlotGuard.h"
@@ -69,6 +70,7 @@ TfMain::TfMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("fMain"));
     fMain = this;
     TAppWindow::MainWindow = this;
+    FEngine = std::make_unique<TEngineOps>(dmSQLite->conSQLite);
     CreateMenus();
     CreateLayout();  // creates the embedded screens in their order
 
@@ -79,6 +81,8 @@ TfMain::TfMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfMain::~TfMain() {
+    // The screens go after the engine service: none may reach it any more.
+    FEngine->SetObserver(nullptr);
     TAppinfo::OnMinPmtAllowedTicked = nullptr;
     TAppWindow::OnThemeStyleTicked = nullptr;
     if (TAppWindow::MainWindow == this) TAppWindow::MainWindow = nullptr;
@@ -88,7 +92,6 @@ TfMain::~TfMain() {
     fDebts = nullptr;
     fDebtReduction = nullptr;
     fReports = nullptr;
-    fPaymentRec = nullptr;
 }
 
 void TfMain::CreateMenus() {
@@ -250,11 +253,11 @@ void TfMain::CreateLayout() {
     auto* debtsLayout = new QVBoxLayout(tabDebts);
     debtsLayout->setContentsMargins(0, 0, 0, 0);
     debtsLayout->addWidget(fDebts);
-    fPaymentRec = new TfPaymentRec(tabPaymentRec);
+    fPaymentRec = new TfPaymentRec(*FEngine, tabPaymentRec);
     auto* recLayout = new QVBoxLayout(tabPaymentRec);
     recLayout->setContentsMargins(0, 0, 0, 0);
     recLayout->addWidget(fPaymentRec);
-    fDebtReduction = new TfDebtReduction(tabDebtReduction);
+    fDebtReduction = new TfDebtReduction(*FEngine, tabDebtReduction);
     tabDebtReductionBG = Background(tabDebtReduction, "tabDebtReductionBG", fDebtReduction);
     fReports = new TfReports(tabReports);
     tabReportsBG = Background(tabReports, "tabReportsBG", fReports);

@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class QAction;
 class QActionGroup;
 class QFrame;
@@ -14,6 +16,8 @@ class QPlainTextEdit;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
+class TEngineOps;
+class TfPaymentRec;
 
 class TfMain : public QMainWindow {
     Q_OBJECT
@@ -82,6 +86,9 @@ public:
     QFrame* tabReportsBG = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
 
+    // The screens, made once by the main window.
+    TfPaymentRec* fPaymentRec = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -96,6 +103,8 @@ private:
     void tcRightChange(int index);
 
     bool FTabsVisible = false;  // the diagnostic tabs Payment Rec and Log
+    // The one engine service: the dashboard recomputes through it, the developer panel logs it.
+    std::unique_ptr<TEngineOps> FEngine;
 };
 
 // The main window of the running program (null before it is made and after it is gone).

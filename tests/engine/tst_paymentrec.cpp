@@ -4,12 +4,14 @@
 #include "KelvoTestUtil.h"
 #include "dm.SQLite.h"
 #include "f.PaymentRec.h"
+#include "u.EngineOps.h"
 #include "u.AppInfo.h"
 #include "u.Messages.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -28,6 +30,7 @@ class TestPaymentRec : public QObject {
     QTemporaryDir FHome;
     QTemporaryDir FDir;
     std::unique_ptr<TdmSQLite> FStore;
+    std::unique_ptr<TEngineOps> FEngine;
     std::unique_ptr<TfPaymentRec> FForm;
     QList<QPair<QString, int>> FMessages;
     TSqlConnection& Con() { return FStore->conSQLite; }
@@ -49,7 +52,8 @@ private slots:
         FStore.reset();
         FStore = std::make_unique<TdmSQLite>(kelvotest::CopyTemplateDb(FDir));
         FStore->CopyPlanFromHist(3);
-        FForm = std::make_unique<TfPaymentRec>(nullptr, &Con());
+        FEngine = std::make_unique<TEngineOps>(Con());
+        FForm = std::make_unique<TfPaymentRec>(*FEngine);
         FForm->resize(900, 600);
         FForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
@@ -58,11 +62,11 @@ private slots:
     }
     void cleanup() {
         FForm.reset();
+        FEngine.reset();
         FStore.reset();
     }
 
     void panelControls() {
-        QCOMPARE(fPaymentRec, FForm.get());
         const QList<QPair<const char*, QString>> buttons{{"btnMinimumPayments", "Minimum Payments"},
                                                          {"btnKelvoPayments", "Kelvo Payments"},
                                                          {"btnNoPledgeMoney", "No Pledge Money"},
@@ -128,8 +132,8 @@ private slots:
         QCOMPARE(lines.last(), QString("Pledge needed for 1 month payoff: 189111"));
         QCOMPARE(Value(Con(), "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray").toInt(), 99);
 
-        QCOMPARE(FForm->KelvoMonthsNoPledgeMoney(), 99);
-        QCOMPARE(FForm->KelvoStartDate(), QDate(2025, 6, 1));
+        QCOMPARE(FEngine->KelvoMonthsNoPledgeMoney(), 99);
+        QCOMPARE(FEngine->KelvoStartDate(), QDate(2025, 6, 1));
         QVERIFY(FMessages.isEmpty());
     }
 
@@ -151,14 +155,29 @@ private slots:
     }
 
     void hiddenPanelShowsItsLogWhenShown() {
-        TfPaymentRec hidden(nullptr, &Con());
+        TEngineOps engine(Con());
+        TfPaymentRec hidden(engine);
         hidden.btnKelvoPaymentsClick();
         QVERIFY(hidden.Memo1->toPlainText().isEmpty());
         QCOMPARE(hidden.Edit1->text(), QString("6"));
         hidden.show();
         QVERIFY(QTest::qWaitForWindowExposed(&hidden));
         QCOMPARE(MemoLines(hidden).size(), 1 + 158 * 11 + 3);
-        QCOMPARE(fPaymentRec, FForm.get());  // the program's panel stays the first one made
+    }
+
+    // The dashboard runs both schedules through the engine service the panel observes: the
+    // panel's fields and log show those runs as if its own buttons had been pressed.
+    void runsOfOtherScreensReachThePanel() {
+        Click(FForm->btnMinimumPayments);
+        Click(FForm->btnKelvoPayments);
+        const QString byButtons = FForm->Memo1->toPlainText();
+        FForm->ClearMemo();
+        FEngine->MinimumPayments(TAppinfo::GetMinPmtAllowed());
+        FEngine->KelvoPayments();
+        // Timings differ from run to run; everything else is the same.
+        const QRegularExpression timing("\\d+ (ms|miliseconds)");
+        QCOMPARE(QString(FForm->Memo1->toPlainText()).replace(timing, "#"), QString(byButtons).replace(timing, "#"));
+        QCOMPARE(FForm->Edit1->text(), QString("6"));
     }
 };
 
