@@ -3,6 +3,7 @@
 #include "dm.SQLite.h"
 #include "u.AppInfo.h"
 #include "u.CliOutput.h"
+#include "u.DashboardTexts.h"
 #include "u.DebtReduction.h"
 #include "u.EngineOps.h"
 #include "u.PlanIO.h"
@@ -29,6 +30,7 @@ const char* const kUsage =
     "                     [--format csv|json]\n"
     "  kelvo-cli goalpost --plan ID --months N [--db FILE]\n"
     "  kelvo-cli compare --plan ID [--db FILE] [--min-payment N]\n"
+    "  kelvo-cli dashboard --plan ID [--db FILE] [--min-payment N]\n"
     "\n"
     "--db defaults to the planner's own database; --min-payment (the smallest minimum payment)\n"
     "to 25. The database is read into memory and never changed.\n";
@@ -249,6 +251,29 @@ int Summary(TSqlConnection& con, double minPayment) {
     return 0;
 }
 
+// Every dashboard text by its label name, the chart values and the warnings of a plan that
+// never ends: what the planner's Debt Reduction tab shows for the plan.
+int Dashboard(TSqlConnection& con, double minPayment) {
+    TEngineOps ops(con);
+    ops.MinimumPayments(minPayment);
+    ops.KelvoPayments();
+    const TDashboardTexts t = MakeDashboardTexts(con);
+    TJsonObject o;
+    for (const QString& name : TDashboardTexts::LabelNames()) o.Add(name, t.Text(name));
+    o.AddRaw("DonutDebt", NumberText(t.DonutDebt))
+        .AddRaw("DonutSavings", NumberText(t.DonutSavings))
+        .AddRaw("DonutInterest", NumberText(t.DonutInterest))
+        .AddRaw("BarInterestMinPmt", NumberText(t.BarInterestMinPmt))
+        .AddRaw("BarInterestKelvo", NumberText(t.BarInterestKelvo))
+        .AddRaw("BarMonthsMinPmt", NumberText(t.BarMonthsMinPmt))
+        .AddRaw("BarMonthsKelvo", NumberText(t.BarMonthsKelvo));
+    QStringList warnings;
+    for (const QString& w : t.Warnings) warnings << JsonString(w);
+    o.AddRaw("Warnings", '[' + warnings.join(QStringLiteral(", ")) + ']');
+    Print(o.Text(QStringLiteral("  ")) + '\n');
+    return 0;
+}
+
 int Schedule(TSqlConnection& con, bool minimum, bool json, std::optional<double> pledge,
              double minPayment) {
     TEngineOps ops(con);
@@ -330,6 +355,7 @@ int Run(const QStringList& argv) {
         {"schedule", {"--plan", "--kind", "--db", "--min-payment", "--pledge", "--format"}},
         {"goalpost", {"--plan", "--months", "--db"}},
         {"compare", {"--plan", "--db", "--min-payment"}},
+        {"dashboard", {"--plan", "--db", "--min-payment"}},
     };
     const TArgs args = ParseArgs(argv, allowed);
     if (args.command == QLatin1String("new-db")) return NewDb(args);
@@ -358,6 +384,7 @@ int Run(const QStringList& argv) {
     OpenSavedPlan(con, *plan);
     if (args.command == QLatin1String("summary")) return Summary(con, minPayment);
     if (args.command == QLatin1String("compare")) return Compare(con, minPayment);
+    if (args.command == QLatin1String("dashboard")) return Dashboard(con, minPayment);
     if (args.command == QLatin1String("schedule"))
         return Schedule(con, kind == QLatin1String("min"), format == QLatin1String("json"), pledge,
                         minPayment);

@@ -141,6 +141,47 @@ private slots:
         QCOMPARE(floor35["MonthsKelvo"].toInt(), 88);
     }
 
+    // The dashboard's texts exactly as the planner shows them for Sample 3.
+    void dashboardOfTheSamplePlan() {
+        const TRun r = Cli({"dashboard", "--plan", "3", "--db", FDb});
+        QCOMPARE(r.exitCode, 0);
+        const QJsonObject d = QJsonDocument::fromJson(r.out).object();
+        const QList<std::pair<const char*, const char*>> texts{
+            {"lblR2C2", "6"},          {"lblR2C3", "190,742"},       {"lblR2C4", "33,888"},
+            {"lblR2C5", "194"},        {"lblR2C6", "July 2041"},     {"lblR3C2", "6"},
+            {"lblR3C3", "190,742"},    {"lblR3C4", "19,206"},        {"lblR3C5", "88"},
+            {"lblR3C6", "September 2032"}, {"lblR4C4", "14,682"},    {"lblR4C5", "106"},
+            {"lblR4C6", "8 Years 10 Months"}, {"lblSavingsInterest", "14,682"},
+            {"lblSavingsMonths", "8 Yr 10 Mo"}};
+        for (const auto& [name, text] : texts) QCOMPARE(d[name].toString(), QString(text));
+        const QList<std::pair<const char*, double>> values{
+            {"DonutDebt", 190742},        {"DonutSavings", 14682},   {"DonutInterest", 19206},
+            {"BarInterestMinPmt", 33888}, {"BarInterestKelvo", 19206}, {"BarMonthsMinPmt", 194},
+            {"BarMonthsKelvo", 88}};
+        for (const auto& [name, value] : values) QCOMPARE(d[name].toDouble(), value);
+        QVERIFY(d["Warnings"].isArray());
+        QVERIFY(d["Warnings"].toArray().isEmpty());
+        QCOMPARE(d.size(), texts.size() + values.size() + 1);
+    }
+
+    void dashboardOfAPlanThatNeverEnds() {
+        ChangeFile("DELETE FROM hist_OneOffPayments WHERE PlanId = 3;"
+                   "UPDATE hist_Plan SET PledgeMoney = 0 WHERE PlanId = 3;"
+                   "UPDATE hist_Debts SET Payment = 100, APR = 24, Balance = 1000000 "
+                   "WHERE PlanId = 3 AND CreditorName = 'Mom & Dad';");
+        const QJsonObject d = Json({"dashboard", "--plan", "3", "--db", FDb}).object();
+        QCOMPARE(d["lblR2C6"].toString(), QString("Not paid off"));
+        QCOMPARE(d["lblR3C6"].toString(), QString("Not paid off"));
+        const QJsonArray warnings = d["Warnings"].toArray();
+        QVERIFY(warnings.size() >= 2);
+        QVERIFY(warnings.first().toString().startsWith("Minimum Payments: Mom & Dad is never paid off."));
+        // A plan without debts has no dates to show, and no error either.
+        ChangeFile("DELETE FROM hist_Debts WHERE PlanID = 2;");
+        const QJsonObject empty = Json({"dashboard", "--plan", "2", "--db", FDb}).object();
+        QCOMPARE(empty["lblR2C2"].toString(), QString("0"));
+        QCOMPARE(empty["lblR3C6"].toString(), QString());
+    }
+
     void summaryOfAPlanWithoutDebts() {
         ChangeFile("DELETE FROM hist_Debts WHERE PlanID = 2;");
         const QJsonObject s = Json({"summary", "--plan", "2", "--db", FDb}).object();
