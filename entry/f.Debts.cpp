@@ -383,6 +383,9 @@ void TfDebts::UpdateSummaryInformation(bool GetData) {
     lblPaymentValue->setText(FormatCellText(TColumnKind::Whole, QString::number(payment, 'f', 4)));
     lblCardsValue->setText(QString::number(cards));
     lblLoansValue->setText(QString::number(loans));
+    // A screen reader reads the figure's name; its value goes with it as the description.
+    for (QLabel* figure : {lblBalanceValue, lblPaymentValue, lblCardsValue, lblLoansValue})
+        figure->setAccessibleDescription(figure->text());
 }
 
 void TfDebts::GridCellClick(const QString& column, int row) {

@@ -3,6 +3,7 @@
 // and a renumbering that fails part-way.
 #include "KelvoGuiTestUtil.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -83,6 +84,12 @@ private slots:
         QCOMPARE(fDebts->lblPaymentValue->text(), QString("2,159"));
         QCOMPARE(fDebts->lblCardsValue->text(), QString("4"));
         QCOMPARE(fDebts->lblLoansValue->text(), QString("2"));
+        // A screen reader gets each figure's value with its name.
+        QAccessibleInterface* balance = QAccessible::queryAccessibleInterface(fDebts->lblBalanceValue);
+        QCOMPARE(balance->text(QAccessible::Name), QString("Total balance"));
+        QCOMPARE(balance->text(QAccessible::Description), QString("190,742"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(fDebts->lblLoansValue)->text(QAccessible::Description),
+                 QString("2"));
         // Sample 3 is a Custom plan: its own order, in the grid's formats.
         QCOMPARE(GridNames(), QStringList({"Mom & Dad", "Kohl's", "MasterCard", "Discover", "Visa", "My House"}));
         const int house = 5;
