@@ -31,6 +31,8 @@ public:
     TGoalpostResult Goalpost(int goalMonths);
     int KelvoMonthsNoPledgeMoney();
     QDate KelvoStartDate();
+    TSqlConnection& Connection() const { return FConnection; }
+
     // The developer panel's start: false when the plan has no debts (nothing computed).
     bool InitializeControls();
 

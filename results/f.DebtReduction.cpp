@@ -1,19 +1,361 @@
 #include "f.DebtReduction.h"
 
+#include "f.Goalpost.h"
 #include "u.AppInfo.h"
+#include "u.DashboardCharts.h"
 #include "u.EngineOps.h"
+#include "u.GetHelp.h"
+#include "u.SlotGuard.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <memory>
 
 TfDebtReduction* fDebtReduction = nullptr;
 
-TfDebtReduction::TfDebtReduction(TEngineOps& engine, QWidget* parent) : QWidget(parent), FEngine(engine) {
-    setObjectName("fDebtReduction");
+namespace {
+
+const QColor kDarkGray = QColor::fromRgba(0xFFA9A9A9u);
+const QColor kSteelBlue = QColor::fromRgba(0xFF4682B4u);
+const QColor kSeaGreen = QColor::fromRgba(0xFF2E8B57u);
+const QColor kFirebrick = QColor::fromRgba(0xFFB22222u);
+const QColor kKelvoBar = QColor::fromRgba(0xFF3E7AA7u);
+const QColor kCornflowerBlue = QColor::fromRgba(0xFF6495EDu);
+const QColor kDarkGreen = QColor::fromRgba(0xFF006400u);
+const QColor kDarkBackground = QColor::fromRgba(0xFF333333u);
+
+// Column widths of the figure table and the height of its rows.
+constexpr int kColumnWidths[] = {194, 49, 106, 106, 63, 153};
+constexpr int kRowHeight = 19;
+
+// The busy cursor while the engine works; restored however the work ends.
+struct TBusyCursor {
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QLabel* Cell(QWidget* row, const char* name, int width, Qt::Alignment align,
+             const QString& text = QString()) {
+    auto* label = new QLabel(text, row);
+    label->setObjectName(QLatin1String(name));
+    label->setFixedSize(width, kRowHeight);
+    label->setAlignment(align | Qt::AlignVCenter);
+    return label;
+}
+
+// A coloured row of the figure table: white text on the row's colour, white lines between the
+// cells (the row's white background showing through one pixel of spacing).
+QWidget* ColouredRow(QWidget* parent, const QColor& color) {
+    auto* row = new QWidget(parent);
+    row->setAutoFillBackground(true);
+    QPalette palette = row->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    row->setPalette(palette);
+    row->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: white; padding: 0 3px; }")
+                           .arg(color.name()));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 1);
+    layout->setSpacing(1);
+    return row;
+}
+
+// The accessible side of a figure: what it is, and its value.
+void Describe(QLabel* label, const QString& name) {
+    label->setAccessibleName(name);
+}
+
+}  // namespace
+
+TfDebtReduction::TfDebtReduction(TEngineOps& engine, QWidget* parent)
+    : QWidget(parent), FEngine(engine) {
+    setObjectName(QStringLiteral("fDebtReduction"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // A window smaller than the dashboard scrolls it rather than cutting it off; the tab's own
+    // background shows through.
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("scrDebtReduction"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setStyleSheet(QStringLiteral("#scrDebtReduction, #scrDebtReduction > QWidget, "
+                                           "#lytDebtReduction { background: transparent; }"));
+    outer->addWidget(scroller);
+    lytDebtReduction = new QWidget(scroller);
+    lytDebtReduction->setObjectName(QStringLiteral("lytDebtReduction"));
+    scroller->setWidget(lytDebtReduction);
+    auto* page = new QVBoxLayout(lytDebtReduction);
+    page->setContentsMargins(12, 10, 12, 10);
+    page->setSpacing(8);
+
+    // Shown only for a plan that never ends.
+    lblWarnings = new QLabel(lytDebtReduction);
+    lblWarnings->setObjectName(QStringLiteral("lblWarnings"));
+    lblWarnings->setAccessibleName(QStringLiteral("Plan warnings"));
+    lblWarnings->setWordWrap(true);
+    lblWarnings->setTextFormat(Qt::PlainText);
+    lblWarnings->setStyleSheet(QStringLiteral(
+        "#lblWarnings { background-color: #FFF4CE; color: #4A3800; border: 1px solid #E0B400; "
+        "border-radius: 4px; padding: 4px 8px; }"));
+    lblWarnings->hide();
+    page->addWidget(lblWarnings);
+
+    // ---- the figure table ----
+    lytTop = new QWidget(lytDebtReduction);
+    lytTop->setObjectName(QStringLiteral("lytTop"));
+    auto* table = new QVBoxLayout(lytTop);
+    table->setContentsMargins(0, 0, 0, 0);
+    table->setSpacing(0);
+    const Qt::Alignment left = Qt::AlignLeft, centre = Qt::AlignHCenter, right = Qt::AlignRight;
+    const int* w = kColumnWidths;
+
+    auto* r1 = new QWidget(lytTop);
+    r1->setStyleSheet(QStringLiteral("QLabel { background: transparent; }"));
+    auto* r1l = new QHBoxLayout(r1);
+    r1l->setContentsMargins(0, 0, 0, 1);
+    r1l->setSpacing(1);
+    r1l->addSpacing(w[0]);
+    lblR1C2 = Cell(r1, "lblR1C2", w[1], centre, QStringLiteral("# Debts"));
+    lblR1C3 = Cell(r1, "lblR1C3", w[2], right, QStringLiteral("Debt"));
+    lblR1C4 = Cell(r1, "lblR1C4", w[3], right, QStringLiteral("Interest"));
+    lblR1C5 = Cell(r1, "lblR1C5", w[4], right, QStringLiteral("Months"));
+    lblDebtFreeDate = Cell(r1, "lblDebtFreeDate", w[5], centre, QStringLiteral("Debt Free Date"));
+    for (QLabel* l : {lblR1C2, lblR1C3, lblR1C4, lblR1C5, lblDebtFreeDate}) {
+        l->setContentsMargins(l == lblR1C2 ? 0 : 3, 0, l == lblR1C2 ? 0 : 3, 0);
+        r1l->addWidget(l);
+    }
+    r1l->addStretch();
+    table->addWidget(r1);
+
+    lblDebtFreeDate->setToolTip(QStringLiteral("Click to use the Goalpost feature"));
+    lblDebtFreeDate->setAccessibleName(QStringLiteral("Debt Free Date"));
+    lblDebtFreeDate->setAccessibleDescription(QStringLiteral("Click to use the Goalpost feature"));
+    lblDebtFreeDate->setFocusPolicy(Qt::StrongFocus);
+    lblDebtFreeDate->setStyleSheet(QStringLiteral("#lblDebtFreeDate { color: %1; } "
+                                                  "#lblDebtFreeDate:focus { border: 1px dotted %1; }")
+                                       .arg(kCornflowerBlue.name()));
+    lblDebtFreeDate->installEventFilter(this);
+
+    auto addRow = [&](const QColor& color, QLabel** cells[6], const char* const names[6],
+                      const QString& caption) {
+        QWidget* row = ColouredRow(lytTop, color);
+        auto* layout = static_cast<QHBoxLayout*>(row->layout());
+        for (int c = 0; c < 6; ++c) {
+            if (!cells[c]) continue;
+            const Qt::Alignment align = c == 0 ? left : (c == 1 || c == 5) ? centre : right;
+            // The Savings caption spans the first three columns.
+            const int width = (c == 0 && !cells[1]) ? w[0] + w[1] + w[2] + 2 : w[c];
+            *cells[c] = Cell(row, names[c], width, align, c == 0 ? caption : QString());
+            layout->addWidget(*cells[c]);
+        }
+        row->setFixedWidth(w[0] + w[1] + w[2] + w[3] + w[4] + w[5] + 5);
+        table->addWidget(row);
+    };
+    {
+        QLabel** cells[6] = {&lblR2C1, &lblR2C2, &lblR2C3, &lblR2C4, &lblR2C5, &lblR2C6};
+        const char* const names[6] = {"lblR2C1", "lblR2C2", "lblR2C3", "lblR2C4", "lblR2C5", "lblR2C6"};
+        addRow(kDarkGray, cells, names, QStringLiteral("Minimum Payments"));
+    }
+    {
+        QLabel** cells[6] = {&lblR3C1, &lblR3C2, &lblR3C3, &lblR3C4, &lblR3C5, &lblR3C6};
+        const char* const names[6] = {"lblR3C1", "lblR3C2", "lblR3C3", "lblR3C4", "lblR3C5", "lblR3C6"};
+        addRow(kSteelBlue, cells, names, QStringLiteral("Kelvo Payment Plan"));
+    }
+    {
+        QLabel** cells[6] = {&lblR4C1, nullptr, nullptr, &lblR4C4, &lblR4C5, &lblR4C6};
+        const char* const names[6] = {"lblR4C1", "", "", "lblR4C4", "lblR4C5", "lblR4C6"};
+        addRow(kSeaGreen, cells, names, QStringLiteral("Savings"));
+    }
+    lytTop->setFixedHeight(4 * (kRowHeight + 1));
+    page->addWidget(lytTop, 0, Qt::AlignLeft);
+
+    const std::pair<QLabel*, const char*> figureNames[] = {
+        {lblR2C2, "Minimum Payments number of debts"}, {lblR2C3, "Minimum Payments debt"},
+        {lblR2C4, "Minimum Payments interest"},        {lblR2C5, "Minimum Payments months"},
+        {lblR2C6, "Minimum Payments debt free date"},  {lblR3C2, "Kelvo Payment Plan number of debts"},
+        {lblR3C3, "Kelvo Payment Plan debt"},          {lblR3C4, "Kelvo Payment Plan interest"},
+        {lblR3C5, "Kelvo Payment Plan months"},        {lblR3C6, "Kelvo Payment Plan debt free date"},
+        {lblR4C4, "Interest saved"},                   {lblR4C5, "Months saved"},
+        {lblR4C6, "Time saved"}};
+    for (const auto& [label, name] : figureNames) Describe(label, QString::fromLatin1(name));
+
+    // ---- charts and badges ----
+    auto* charts = new QHBoxLayout;
+    charts->setSpacing(12);
+    DonutChart = new TDonutChart({QStringLiteral("Debt"), QStringLiteral("Savings"),
+                                  QStringLiteral("Interest")},
+                                 {kFirebrick, kSeaGreen, kSteelBlue}, lytDebtReduction);
+    DonutChart->setObjectName(QStringLiteral("DonutChart"));
+    DonutChart->setAccessibleName(QStringLiteral("Debt, savings and interest chart"));
+    DonutChart->setToolTip(QStringLiteral("Click to save the chart as a picture"));
+    DonutChart->setFixedSize(316, 296);
+    charts->addWidget(DonutChart, 0, Qt::AlignTop);
+
+    auto barColumn = [&](TBarChart*& chart, const char* name, const QString& title,
+                         const QString& accessible, QFrame*& rect, const char* rectName,
+                         QLabel*& badge, const char* badgeName, const QString& badgeAccessible) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(6);
+        chart = new TBarChart(title, {QStringLiteral("Min Pmt"), QStringLiteral("Kelvo")},
+                              {kDarkGray, kKelvoBar}, lytDebtReduction);
+        chart->setObjectName(QLatin1String(name));
+        chart->setAccessibleName(accessible);
+        chart->setFixedSize(169, 265);
+        column->addWidget(chart);
+        rect = new QFrame(lytDebtReduction);
+        rect->setObjectName(QLatin1String(rectName));
+        rect->setFixedSize(161, 36);
+        rect->setStyleSheet(QStringLiteral("#%1 { background-color: %2; border: 1px solid %3; "
+                                           "border-radius: 8px; }")
+                                .arg(QLatin1String(rectName), kSeaGreen.name(), kDarkGreen.name()));
+        auto* inner = new QVBoxLayout(rect);
+        inner->setContentsMargins(2, 0, 2, 0);
+        badge = new QLabel(rect);
+        badge->setObjectName(QLatin1String(badgeName));
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setAccessibleName(badgeAccessible);
+        badge->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        QFont font = badge->font();
+        font.setBold(true);
+        font.setPixelSize(22);
+        badge->setFont(font);
+        inner->addWidget(badge);
+        column->addWidget(rect, 0, Qt::AlignHCenter);
+        column->addStretch();
+        charts->addLayout(column);
+    };
+    barColumn(BarChartInterest, "BarChartInterest", QStringLiteral("Interest"),
+              QStringLiteral("Interest chart"), rectSavingsInterest, "rectSavingsInterest",
+              lblSavingsInterest, "lblSavingsInterest", QStringLiteral("Interest saved badge"));
+    barColumn(BarChart, "BarChart", QStringLiteral("Months"), QStringLiteral("Months chart"),
+              rectSavingsMonths, "rectSavingsMonths", lblSavingsMonths, "lblSavingsMonths",
+              QStringLiteral("Time saved badge"));
+    charts->addStretch();
+    page->addLayout(charts);
+    page->addStretch();
+
+    connect(DonutChart, &TDonutChart::clicked, this, Guarded([this] { SaveDonutChartAsImage(); }));
+    AttachHelpKey({lytDebtReduction, lblDebtFreeDate});
+    MakeThemeAdjustments();
+}
+
+TfDebtReduction::~TfDebtReduction() {
+    if (fDebtReduction == this) fDebtReduction = nullptr;
 }
 
 void TfDebtReduction::UpdateDataLabels() {
-    // Both schedules, minimum payments first, rebuilt from the working tables by the engine
-    // service, whose developer panel logs the dashboard's runs too.
+    // Minimum payments first, then the Kelvo plan: the developer panel's log shows them in that
+    // order, as if its two buttons had been pressed.
     FEngine.MinimumPayments(TAppinfo::GetMinPmtAllowed());
     FEngine.KelvoPayments();
+    ShowTexts(MakeDashboardTexts(FEngine.Connection()));
 }
 
-void TfDebtReduction::MakeThemeAdjustments() {}
+void TfDebtReduction::ShowTexts(const TDashboardTexts& t) {
+    FTexts = t;
+    for (QLabel* label : {lblR2C2, lblR2C3, lblR2C4, lblR2C5, lblR2C6, lblR3C2, lblR3C3, lblR3C4,
+                          lblR3C5, lblR3C6, lblR4C4, lblR4C5, lblR4C6, lblSavingsInterest,
+                          lblSavingsMonths}) {
+        const QString text = t.Text(label->objectName());
+        label->setText(text);
+        // The value, for screen readers that read the name we gave the figure.
+        label->setAccessibleDescription(text);
+    }
+    DonutChart->SetValues({t.DonutDebt, t.DonutSavings, t.DonutInterest});
+    BarChartInterest->SetValues({t.BarInterestMinPmt, t.BarInterestKelvo});
+    BarChart->SetValues({t.BarMonthsMinPmt, t.BarMonthsKelvo});
+    lblWarnings->setText(t.Warnings.join('\n'));
+    lblWarnings->setAccessibleDescription(lblWarnings->text());
+    lblWarnings->setVisible(!t.Warnings.isEmpty());
+}
+
+void TfDebtReduction::MakeThemeAdjustments() {
+    const bool dark = TAppinfo::ThemeStyle != 0;
+    const QColor background = dark ? kDarkBackground : QColor(Qt::white);
+    const QColor text = dark ? QColor(Qt::white) : QColor(Qt::black);
+    DonutChart->SetBackground(background);
+    BarChartInterest->SetTheme(background, text);
+    BarChart->SetTheme(background, text);
+}
+
+void TfDebtReduction::SetDebtFreeDateHover(bool hover) {
+    QFont font = lblDebtFreeDate->font();
+    font.setUnderline(hover);
+    lblDebtFreeDate->setFont(font);
+    if (hover)
+        lblDebtFreeDate->setCursor(Qt::PointingHandCursor);
+    else
+        lblDebtFreeDate->unsetCursor();
+}
+
+bool TfDebtReduction::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lblDebtFreeDate) {
+        switch (event->type()) {
+            case QEvent::Enter:
+                SetDebtFreeDateHover(true);
+                break;
+            case QEvent::Leave:
+                SetDebtFreeDateHover(false);
+                break;
+            case QEvent::MouseButtonRelease:
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                    lblDebtFreeDate->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+                    RunGuarded([this] { lblDebtFreeDateClick(); });
+                    return true;
+                }
+                break;
+            case QEvent::KeyPress: {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                    RunGuarded([this] { lblDebtFreeDateClick(); });
+                    return true;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfDebtReduction::lblDebtFreeDateClick() {
+    int maxMonths = 0;
+    QDate start;
+    {
+        TBusyCursor busy;
+        maxMonths = FEngine.KelvoMonthsNoPledgeMoney() - 1;
+        start = FEngine.KelvoStartDate();
+    }
+    {
+        auto dialog = std::make_unique<TfGoalpost>(window());
+        dialog->InitializeGoalpost(maxMonths, start);
+        if (dialog->exec() != QDialog::Accepted) return;
+    }
+    {
+        TBusyCursor busy;
+        TAppinfo::GoalpostPledgeMoney = FEngine.Goalpost(TAppinfo::GoalpostMonths).PledgeMoney;
+    }
+    // The plan settings store the pledge and, with this tab shown, refresh the dashboard.
+    emit PledgeMoneyChosen(QString::number(TAppinfo::GoalpostPledgeMoney, 'f', 0));
+}
+
+void TfDebtReduction::SaveDonutChartAsImage() {
+    const QColor previous = DonutChart->Background();
+    DonutChart->SetBackground(Qt::white);
+    const QString path = QDir(TAppinfo::GetDataFolder()).filePath(QStringLiteral("DonutChart.png"));
+    const bool saved = DonutChart->Picture().save(path, "PNG");
+    DonutChart->SetBackground(previous);
+    emit Logged(QStringLiteral("fDebtReduction --> ") +
+                (saved ? QStringLiteral("Donut chart saved as ") + QDir::toNativeSeparators(path)
+                       : QStringLiteral("Donut chart could not be saved as ") +
+                             QDir::toNativeSeparators(path)));
+}

@@ -270,6 +270,10 @@ void TfMain::CreateLayout() {
     statusBar()->addWidget(lblNotice, 1);
 
     connect(tcRight, &QTabWidget::currentChanged, this, Guarded([this](int index) { tcRightChange(index); }));
+    // The pledge found by the Goalpost flow goes into the plan settings, whose change handling
+    // stores it and refreshes the dashboard.
+    connect(fDebtReduction, &TfDebtReduction::PledgeMoneyChosen, fPlan, &TfPlan::SetPledgeMoney);
+    connect(fDebtReduction, &TfDebtReduction::Logged, this, [this](const QString& line) { Log(line); });
 }
 
 void TfMain::InitializeMainForm() {

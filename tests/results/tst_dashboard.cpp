@@ -1,0 +1,360 @@
+// The debt reduction dashboard and the Goalpost dialog, driven as a person would: the figures of
+// the sample plan, the theme, the "Debt Free Date" heading, the Goalpost flow, the donut picture
+// and a plan that never ends.
+#include "KelvoGuiTestUtil.h"
+#include "f.DebtReduction.h"
+#include "f.Goalpost.h"
+#include "u.DashboardCharts.h"
+
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QComboBox>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace kelvotest;
+
+namespace {
+
+const QString kRed = "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray";
+
+QLabel* Figure(const char* name) {
+    return fDebtReduction->findChild<QLabel*>(QLatin1String(name));
+}
+
+// Every row of the plan and of both result tables, as text: what Cancel must leave untouched.
+QString TablesDump(TProgram& p) {
+    QString dump;
+    for (const char* table : {"Plan", "Debts", "OneOffPayments", "tblMinPaymentsFromArray",
+                              "tblKTPaymentsFromArray"})
+        for (const QVariantList& row : p.Rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table))) {
+            QStringList fields;
+            for (const QVariant& v : row) fields << v.toString();
+            dump += QLatin1String(table) + ": " + fields.join('|') + '\n';
+        }
+    return dump;
+}
+
+QColor PixelAt(QWidget* w, QPoint p) {
+    return w->grab().toImage().pixelColor(p);
+}
+
+}  // namespace
+
+class TestDashboard : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TProgram> P;
+    std::unique_ptr<TMessageRecorder> D;
+
+    void ShowDashboard() { P->main->tcRight->setCurrentWidget(P->main->tabDebtReduction); }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void init() {
+        D = std::make_unique<TMessageRecorder>();
+        P = std::make_unique<TProgram>();
+        TAppinfo::GoalpostMonths = 0;
+        TAppinfo::GoalpostPledgeMoney = 0;
+    }
+    void cleanup() {
+        P.reset();
+        QVERIFY2(D->shown.isEmpty(), qPrintable(D->Texts().join('|')));
+        D.reset();
+    }
+
+    void samplePlanFigures() {
+        P->Open(3);
+        ShowDashboard();
+        const QList<std::pair<const char*, QString>> expected{
+            {"lblR2C2", "6"},        {"lblR3C2", "6"},           {"lblR2C3", "190,742"},
+            {"lblR3C3", "190,742"},  {"lblR2C4", "33,888"},      {"lblR3C4", "19,206"},
+            {"lblR4C4", "14,682"},   {"lblSavingsInterest", "14,682"},
+            {"lblR2C5", "194"},      {"lblR3C5", "88"},          {"lblR4C5", "106"},
+            {"lblR2C6", "July 2041"}, {"lblR3C6", "September 2032"},
+            {"lblR4C6", "8 Years 10 Months"}, {"lblSavingsMonths", "8 Yr 10 Mo"}};
+        for (const auto& [name, text] : expected) {
+            QLabel* label = Figure(name);
+            QVERIFY2(label, name);
+            QCOMPARE(label->text(), text);
+            // A screen reader gets the value along with the figure's name.
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label);
+            QVERIFY2(!a->text(QAccessible::Name).isEmpty(), name);
+            QCOMPARE(a->text(QAccessible::Description), text);
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(fDebtReduction->lblR3C4)->text(QAccessible::Name),
+                 QString("Kelvo Payment Plan interest"));
+        QCOMPARE(fDebtReduction->DonutChart->Values(), QList<double>({190742, 14682, 19206}));
+        QCOMPARE(fDebtReduction->DonutChart->Names(), QStringList({"Debt", "Savings", "Interest"}));
+        QCOMPARE(fDebtReduction->DonutChart->Colors(),
+                 QList<QColor>({QColor(0xB2, 0x22, 0x22), QColor(0x2E, 0x8B, 0x57), QColor(0x46, 0x82, 0xB4)}));
+        QCOMPARE(fDebtReduction->DonutChart->HoleSize(), 0.5);
+        QCOMPARE(fDebtReduction->BarChartInterest->Values(), QList<double>({33888, 19206}));
+        QCOMPARE(fDebtReduction->BarChart->Values(), QList<double>({194, 88}));
+        QCOMPARE(fDebtReduction->BarChart->Title(), QString("Months"));
+        QCOMPARE(fDebtReduction->BarChart->Colors(),
+                 QList<QColor>({QColor(0xA9, 0xA9, 0xA9), QColor(0x3E, 0x7A, 0xA7)}));
+        QCOMPARE(QAccessible::queryAccessibleInterface(fDebtReduction->DonutChart)->text(QAccessible::Description),
+                 QString("Debt 190,742; Savings 14,682; Interest 19,206"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(fDebtReduction->BarChartInterest)->text(QAccessible::Description),
+                 QString("Min Pmt 33,888; Kelvo 19,206"));
+        QVERIFY(fDebtReduction->lblWarnings->isHidden());
+        QCOMPARE(fDebtReduction->lblDebtFreeDate->toolTip(), QString("Click to use the Goalpost feature"));
+    }
+
+    // Reports also recalculates, each time it is chosen, though the dashboard is not shown.
+    void reportsTabRecalculates() {
+        P->Open(3);
+        for (int round = 0; round < 2; ++round) {
+            P->main->tcRight->setCurrentWidget(P->main->tabDebts);
+            dmSQLite->conSQLite.ExecSQL("DELETE FROM tblMinPaymentsFromArray; DELETE FROM tblKTPaymentsFromArray;");
+            P->main->tcRight->setCurrentWidget(P->main->tabReports);
+            QCOMPARE(P->Value(kRed).toInt(), 88);
+            QCOMPARE(P->Value("SELECT MAX(PmtNumber) FROM tblMinPaymentsFromArray").toInt(), 194);
+            QCOMPARE(fDebtReduction->lblR3C6->text(), QString("September 2032"));
+        }
+    }
+
+    void themeColours_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("Dark") << true;
+        QTest::newRow("Light") << false;
+    }
+    void themeColours() {
+        QFETCH(bool, dark);
+        P->Open(3);
+        ShowDashboard();
+        // Start from the other theme, so the switch is what changes the colours.
+        (dark ? P->main->mbThemeLight : P->main->mbThemeDark)->trigger();
+        (dark ? P->main->mbThemeDark : P->main->mbThemeLight)->trigger();
+        const QColor background = dark ? QColor(0x33, 0x33, 0x33) : QColor(Qt::white);
+        const QColor text = dark ? QColor(Qt::white) : QColor(Qt::black);
+        QCOMPARE(fDebtReduction->DonutChart->Background(), background);
+        for (TBarChart* chart : {fDebtReduction->BarChart, fDebtReduction->BarChartInterest}) {
+            QCOMPARE(chart->Background(), background);
+            QCOMPARE(chart->TitleColor(), text);
+            QCOMPARE(chart->AxisLabelColor(), text);
+            QCOMPARE(chart->ValueLabelColor(), text);
+        }
+        // The coloured rows keep their colours; their texts stay white.
+        QCOMPARE(PixelAt(fDebtReduction->lblR2C1, {1, 1}), QColor(0xA9, 0xA9, 0xA9));
+        QCOMPARE(PixelAt(fDebtReduction->lblR3C6, {1, 1}), QColor(0x46, 0x82, 0xB4));
+        QCOMPARE(PixelAt(fDebtReduction->lblR4C1, {1, 1}), QColor(0x2E, 0x8B, 0x57));
+        QCOMPARE(fDebtReduction->lblR2C2->palette().color(QPalette::WindowText), QColor(Qt::white));
+        if (dark) P->main->mbThemeLight->trigger();
+    }
+
+    void debtFreeDateHover() {
+        QLabel* heading = fDebtReduction->lblDebtFreeDate;
+        QVERIFY(!heading->font().underline());
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(heading, &enter);
+        QVERIFY(heading->font().underline());
+        QCOMPARE(heading->cursor().shape(), Qt::PointingHandCursor);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(heading, &leave);
+        QVERIFY(!heading->font().underline());
+        QCOMPARE(heading->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(heading->focusPolicy(), Qt::StrongFocus);
+    }
+
+    // Sample 3, "May 2030 (60 months)" and OK: the pledge 1212 is stored and the dashboard shows
+    // the plan it makes.
+    void goalpostChoosesAPledge() {
+        P->Open(3);
+        ShowDashboard();
+        QStringList entries;
+        WhenShown<TfGoalpost>([&](TfGoalpost* dialog) {
+            for (int i = 0; i < dialog->cbDebtFreeDate->count(); ++i) entries << dialog->cbDebtFreeDate->itemText(i);
+            QCOMPARE(dialog->cbDebtFreeDate->currentIndex(), 0);
+            dialog->cbDebtFreeDate->setCurrentIndex(dialog->cbDebtFreeDate->findText("May 2030 (60 months)"));
+            QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        });
+        QTest::mouseClick(fDebtReduction->lblDebtFreeDate, Qt::LeftButton);
+        QCOMPARE(entries.size(), 98);
+        QCOMPARE(entries.first(), QString("Jun 2025 (1 month)"));
+        QCOMPARE(entries.at(1), QString("Jul 2025 (2 months)"));
+        QCOMPARE(entries.last(), QString("Jul 2033 (98 months)"));
+        QCOMPARE(TAppinfo::GoalpostMonths, 60);
+        QCOMPARE(TAppinfo::GoalpostPledgeMoney, 1212.0);
+        QCOMPARE(fPlan->edPledgeMoney->text(), QString("1212"));
+        QCOMPARE(P->Value("SELECT PledgeMoney FROM Plan").toDouble(), 1212.0);
+        QVERIFY(TAppinfo::GetModified());
+        QCOMPARE(fDebtReduction->lblR3C5->text(), QString("60"));
+        QCOMPARE(fDebtReduction->lblR3C6->text(), QString("May 2030"));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // Cancel, or closing the window, changes nothing; the heading opens the dialog by mouse or
+    // by keyboard.
+    void goalpostCancelChangesNothing_data() {
+        QTest::addColumn<int>("openBy");  // 0 mouse, 1 Enter, 2 Space
+        QTest::addColumn<bool>("closeWindow");
+        QTest::newRow("mouse, Cancel") << 0 << false;
+        QTest::newRow("Enter, close window") << 1 << true;
+        QTest::newRow("Space, Cancel") << 2 << false;
+    }
+    void goalpostCancelChangesNothing() {
+        QFETCH(int, openBy);
+        QFETCH(bool, closeWindow);
+        P->Open(3);
+        ShowDashboard();
+        TAppinfo::GoalpostMonths = 7;
+        TAppinfo::GoalpostPledgeMoney = 77;
+        const bool modified = TAppinfo::GetModified();
+        const QString before = TablesDump(*P);
+        bool shown = false;
+        WhenShown<TfGoalpost>([&](TfGoalpost* dialog) {
+            shown = true;
+            dialog->cbDebtFreeDate->setCurrentIndex(5);
+            if (closeWindow)
+                dialog->close();
+            else
+                QTest::mouseClick(dialog->Button2, Qt::LeftButton);
+        });
+        QLabel* heading = fDebtReduction->lblDebtFreeDate;
+        if (openBy == 0) {
+            QTest::mouseClick(heading, Qt::LeftButton);
+        } else {
+            heading->setFocus();
+            QTest::keyClick(heading, openBy == 1 ? Qt::Key_Return : Qt::Key_Space);
+        }
+        QVERIFY(shown);
+        QCOMPARE(TAppinfo::GoalpostMonths, 7);
+        QCOMPARE(TAppinfo::GoalpostPledgeMoney, 77.0);
+        QCOMPARE(TAppinfo::GetModified(), modified);
+        QCOMPARE(TablesDump(*P), before);
+        QCOMPARE(fPlan->edPledgeMoney->text(), QString("232"));
+    }
+
+    void goalpostHelpKeepsTheDialogOpen() {
+        P->Open(3);
+        ShowDashboard();
+        TUrlRecorder urls;
+        bool stillOpen = false;
+        WhenShown<TfGoalpost>([&](TfGoalpost* dialog) {
+            QTest::mouseClick(dialog->Button3, Qt::LeftButton);
+            stillOpen = dialog->isVisible();
+            QVERIFY(!dialog->Button3->hasFocus());
+            dialog->reject();
+        });
+        QTest::mouseClick(fDebtReduction->lblDebtFreeDate, Qt::LeftButton);
+        QVERIFY(stillOpen);
+        QCOMPARE(urls.opened, QStringList(TAppinfo::HelpBaseURL + "help.php?topic=debtfreedate"));
+    }
+
+    void goalpostDialog() {
+        TfGoalpost dialog;
+        QCOMPARE(dialog.windowTitle(), QString("Goalpost\u2122"));
+        QCOMPARE(dialog.size(), QSize(584, 314));
+        QCOMPARE(dialog.Label1->text(), QString("Take Control of Your Debt-Free Journey"));
+        QCOMPARE(dialog.Label2->text(), QString("Choose your debt-free date, and we\u2019ll handle the rest."));
+        QCOMPARE(dialog.Label3->text(),
+                 QString("We calculate the Pledge Money amount you\u2019ll need and design a personalized "
+                         "repayment plan to help you achieve freedom from debt by your chosen date."));
+        QCOMPARE(dialog.Label4->text(), QString("Reminder: A shorter timeline requires higher monthly pledge amounts."));
+        QCOMPARE(dialog.Label5->text(), QString("Debt Free Date"));
+        QCOMPARE(dialog.Button1->text(), QString("OK"));
+        QCOMPARE(dialog.Button2->text(), QString("Cancel"));
+        QCOMPARE(dialog.Button3->text(), QString("Help"));
+    }
+
+    void goalpostMonthList_data() {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<int>("maxMonths");
+        QTest::addColumn<QStringList>("first");
+        QTest::newRow("November start")
+            << QDate(2025, 11, 1) << 3 << QStringList{"Nov 2025 (1 month)", "Dec 2025 (2 months)", "Jan 2026 (3 months)"};
+        QTest::newRow("start on the 31st")
+            << QDate(2025, 1, 31) << 4
+            << QStringList{"Jan 2025 (1 month)", "Feb 2025 (2 months)", "Mar 2025 (3 months)", "Apr 2025 (4 months)"};
+        QTest::newRow("paid off in a month") << QDate(2025, 6, 1) << 0 << QStringList();
+    }
+    void goalpostMonthList() {
+        QFETCH(QDate, start);
+        QFETCH(int, maxMonths);
+        QFETCH(QStringList, first);
+        TfGoalpost dialog;
+        dialog.InitializeGoalpost(maxMonths, start);
+        QStringList entries;
+        for (int i = 0; i < dialog.cbDebtFreeDate->count(); ++i) entries << dialog.cbDebtFreeDate->itemText(i);
+        QCOMPARE(entries, first);
+        // With nothing to choose OK stays off, and the dialog says why.
+        QCOMPARE(dialog.Button1->isEnabled(), !first.isEmpty());
+        QCOMPARE(dialog.lblNoDates->isHidden(), !first.isEmpty());
+        QCOMPARE(dialog.cbDebtFreeDate->currentIndex(), first.isEmpty() ? -1 : 0);
+    }
+
+    void goalpostWithAnEmptyList() {
+        // A plan paid off in its first month even without pledge money.
+        P->Open(3);
+        dmSQLite->conSQLite.ExecSQL("DELETE FROM Debts WHERE Priority > 1; UPDATE Debts SET Payment = 500;");
+        fDebts->RefreshDebtGridWithData();
+        ShowDashboard();
+        bool okEnabled = true;
+        WhenShown<TfGoalpost>([&](TfGoalpost* dialog) {
+            okEnabled = dialog->Button1->isEnabled();
+            QTest::keyClick(dialog, Qt::Key_Return);  // the default button is off: nothing happens
+            QVERIFY(dialog->isVisible());
+            dialog->reject();
+        });
+        const QString before = TablesDump(*P);
+        QTest::mouseClick(fDebtReduction->lblDebtFreeDate, Qt::LeftButton);
+        QVERIFY(!okEnabled);
+        QCOMPARE(TablesDump(*P), before);
+    }
+
+    // The donut on white as DonutChart.png in the data folder; the theme's background returns.
+    void donutClickSavesAPicture() {
+        P->Open(3);
+        ShowDashboard();
+        P->main->mbThemeDark->trigger();
+        const QString path = QDir(TAppinfo::GetDataFolder()).filePath("DonutChart.png");
+        QFile::remove(path);
+        const int mark = P->LogMark();
+        QTest::mouseClick(fDebtReduction->DonutChart->findChild<QAbstractScrollArea*>()->viewport(),
+                          Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QImage picture(path);
+        QVERIFY(!picture.isNull());
+        QCOMPARE(picture.pixelColor(2, 2), QColor(Qt::white));
+        QCOMPARE(fDebtReduction->DonutChart->Background(), QColor(0x33, 0x33, 0x33));
+        QCOMPARE(P->LogSince(mark), QStringList("fDebtReduction --> Donut chart saved as " + QDir::toNativeSeparators(path)));
+        P->main->mbThemeLight->trigger();
+    }
+
+    // A loan whose payment never covers its interest: a warning names it under both plans, and no
+    // debt-free date is made up.
+    void neverEndingPlan() {
+        P->Open(3);
+        dmSQLite->conSQLite.ExecSQL(
+            "DELETE FROM OneOffPayments; DELETE FROM Debts; UPDATE Plan SET PledgeMoney = 0;"
+            "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) VALUES "
+            "(1, 'Loan', 'Stuck Loan', 24, 10000, 100);");
+        fDebts->RefreshDebtGridWithData();
+        fOneoffs->SQLDataToGrid();
+        ShowDashboard();
+        QVERIFY(fDebtReduction->lblWarnings->isVisible());
+        QCOMPARE(fDebtReduction->lblWarnings->text(),
+                 QString("Minimum Payments: Stuck Loan is never paid off. A payment of at least 201 a month "
+                         "would cover its interest.\n"
+                         "Kelvo Payment Plan: Stuck Loan is never paid off. A payment of at least 201 a month "
+                         "would cover its interest."));
+        QCOMPARE(QAccessible::queryAccessibleInterface(fDebtReduction->lblWarnings)->text(QAccessible::Description),
+                 fDebtReduction->lblWarnings->text());
+        QCOMPARE(fDebtReduction->lblR2C6->text(), QString("Not paid off"));
+        QCOMPARE(fDebtReduction->lblR3C6->text(), QString("Not paid off"));
+        QCOMPARE(fDebtReduction->lblR2C5->text(), QString("500"));
+        QCOMPARE(fDebtReduction->lblR3C5->text(), QString("1000"));
+
+        // Paying enough clears the warning.
+        dmSQLite->conSQLite.ExecSQL("UPDATE Debts SET Payment = 400;");
+        fDebtReduction->UpdateDataLabels();
+        QVERIFY(fDebtReduction->lblWarnings->isHidden());
+        QVERIFY(fDebtReduction->lblR3C6->text() != "Not paid off");
+    }
+};
+
+KELVO_TEST_MAIN(TestDashboard)
+#include "tst_dashboard.moc"
