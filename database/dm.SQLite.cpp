@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <stdexcept>
 
@@ -64,7 +66,8 @@ void TdmSQLite::Connect() {
                     .arg(shown)
                     .toStdString());
         throw std::runtime_error(QStringLiteral("The plan database \"%1\" cannot be opened: %2.\r\n"
-                                                "The file was left as it is.")
+                                                "The file was left as it is. Restore it from a backup, or move it "
+                                                "out of its folder to start with a new plan database.")
                                      .arg(shown, e.Message())
                                      .toStdString());
     }
@@ -82,6 +85,38 @@ QString TdmSQLite::PlanDatabaseFault(TSqlConnection& connection) {
         "'hist_OneOffPayments', 'tblMinPaymentsFromArray', 'tblKTPaymentsFromArray', 'vPlanChooser');"));
     check.Open();
     if (check.FieldAsInteger("n") != 10) return kTablesMissing;
+    check.Close();
+
+    // Every table the program reads or writes, with the columns it names in its statements.
+    static const QList<QPair<QString, QStringList>> expected = {
+        {"Plan", {"PlanID", "PlanName", "StartDate", "Strategy", "PledgeMoney", "PlanType"}},
+        {"Debts", {"Priority", "DebtType", "CreditorName", "APR", "Balance", "Payment", "OMI", "Snowball", "Avalanche"}},
+        {"OneOffPayments", {"OneOffDate", "OneOffPayment"}},
+        {"Debts_Temp", {"Priority", "DebtType", "CreditorName", "APR", "Balance", "Payment"}},
+        {"hist_Plan",
+         {"PlanID", "PlanName", "StartDate", "Strategy", "PledgeMoney", "PlanType", "DateCreated", "DateLastUpdated"}},
+        {"hist_Debts",
+         {"PlanID", "Priority", "DebtType", "CreditorName", "APR", "Balance", "Payment", "OMI", "Snowball",
+          "Avalanche"}},
+        {"hist_OneOffPayments", {"PlanId", "OneOffDate", "OneOffPayment"}},
+        {"tblMinPaymentsFromArray",
+         {"CreditorName", "Debt", "PmtNumber", "PmtDate", "Balance", "Payment", "Interest", "Principal", "NewBalance"}},
+        {"tblKTPaymentsFromArray",
+         {"RecordNum", "PaymentNumber", "PaymentDate", "Priority", "CreditorName", "StartBalance", "PaymentAmount",
+          "Interest", "Principal", "NewBalance"}},
+    };
+    // table_xinfo also lists the generated columns, which table_info leaves out.
+    check.SetSQL(QStringLiteral("SELECT m.name AS tbl, c.name AS col FROM sqlite_master AS m, "
+                                "pragma_table_xinfo(m.name) AS c WHERE m.type = 'table';"));
+    check.Open();
+    QHash<QString, QSet<QString>> found;  // names compare without regard to case, as in SQLite
+    for (; !check.Eof(); check.Next())
+        found[check.FieldAsString("tbl").toLower()].insert(check.FieldAsString("col").toLower());
+    check.Close();
+    for (const auto& [table, columns] : expected)
+        for (const QString& column : columns)
+            if (!found.value(table.toLower()).contains(column.toLower()))
+                return QStringLiteral("the table \"%1\" has no column \"%2\"").arg(table, column);
     return {};
 }
 

@@ -26,7 +26,7 @@ public:
     static QString FormatISODate(const QDate& date);
 
     // Why the connection's database is no usable plan database ("the file is damaged (...)",
-    // "tables are missing"); empty when it is one.
+    // "tables are missing", a table without a column the program names); empty when it is one.
     static QString PlanDatabaseFault(TSqlConnection& connection);
 
     // The same operations on any plan database connection (kelvo-cli works on an in-memory copy).

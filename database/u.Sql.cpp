@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QRegularExpression>
 #include <atomic>
 
@@ -17,11 +18,46 @@ QDate ParseISODate(const QString& text) {
     return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
-ESqlError::ESqlError(const QString& message, const QString& statement, int code)
-    : std::runtime_error((statement.isEmpty() ? message : message + "\n" + statement).toStdString()),
+namespace {
+
+QString Described(const QString& message, const QString& statement, int code, const QString& file) {
+    const QString person = ESqlError::PersonText(code, file);
+    if (!person.isEmpty()) return person;
+    return statement.isEmpty() ? message : message + "\n" + statement;
+}
+
+}  // namespace
+
+ESqlError::ESqlError(const QString& message, const QString& statement, int code, const QString& file)
+    : std::runtime_error(Described(message, statement, code, file).toStdString()),
       FMessage(message),
       FStatement(statement),
-      FCode(code) {}
+      FCode(code),
+      FFile(file) {}
+
+QString ESqlError::PersonText(int code, const QString& file) {
+    const QString shown = file.isEmpty() ? QStringLiteral("the plan database")
+                                         : QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file));
+    // Every change of several statements runs in one transaction, which SQLite undoes when a
+    // statement fails: the file is as it was before the failed step.
+    const QString kept = QStringLiteral("Nothing was lost: the file is as it was before.");
+    switch (code) {
+        case SQLITE_BUSY:
+            return QStringLiteral("The plan database %1 is in use by another program.\r\n"
+                                  "Close the other program and try again. %2")
+                .arg(shown, kept);
+        case SQLITE_READONLY:
+            return QStringLiteral("The plan database %1 cannot be changed: the file or its folder is read-only.\r\n"
+                                  "Allow yourself to write to both and try again. %2")
+                .arg(shown, kept);
+        case SQLITE_FULL:
+            return QStringLiteral("The disk that holds the plan database %1 is full.\r\n"
+                                  "Free some space on it and try again. %2")
+                .arg(shown, kept);
+        default:
+            return {};
+    }
+}
 
 bool ESqlError::InUse() const { return FCode == SQLITE_BUSY || FCode == SQLITE_LOCKED; }
 
@@ -29,10 +65,16 @@ bool ESqlError::NotADatabase() const { return FCode == SQLITE_NOTADB || FCode ==
 
 namespace {
 
+// The file of the connection's main database; empty for an in-memory one.
+QString FileOf(sqlite3* db) {
+    const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return file ? QString::fromUtf8(file) : QString();
+}
+
 [[noreturn]] void Fail(sqlite3* db, const QString& statement) {
     const int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_ERROR;
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database");
-    throw ESqlError(message, statement.trimmed(), code);
+    throw ESqlError(message, statement.trimmed(), code, FileOf(db));
 }
 
 QString Tail(const char* from, const char* end) { return QString::fromUtf8(from, int(end - from)); }
@@ -89,6 +131,8 @@ int BindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+int TSqlConnection::BusyTimeoutMs = TSqlConnection::DefaultBusyTimeoutMs;
+
 TSqlConnection::~TSqlConnection() {
     Close();
     for (TSqlQuery* query : FQueries) query->FRegistered = false;
@@ -103,10 +147,11 @@ void TSqlConnection::Open() {
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
-        throw ESqlError(message, {}, rc & 0xff);
+        throw ESqlError(message, {}, rc & 0xff, FDatabase);
     }
     FDb = db;
     sqlite3_extended_result_codes(FDb, 0);
+    sqlite3_busy_timeout(FDb, BusyTimeoutMs);
     try {
         ExecSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = DELETE; "
                                "PRAGMA cache_size = 10000; PRAGMA foreign_keys = ON;"));

@@ -22,9 +22,12 @@ QString FormatISODate(const QDate& date);
 // An invalid QDate for anything that is not a well-formed "YYYY-MM-DD" date.
 QDate ParseISODate(const QString& text);
 
+// SQLite's failures that a person can act on (the file is locked, read-only, or its disk is full)
+// read as a sentence about the file: what happened, what to do, and that nothing was lost. Any
+// other failure reads as SQLite's message followed by the statement.
 class ESqlError : public std::runtime_error {
 public:
-    ESqlError(const QString& message, const QString& statement = {}, int code = 0);
+    ESqlError(const QString& message, const QString& statement = {}, int code = 0, const QString& file = {});
     QString Message() const { return FMessage; }
     QString Statement() const { return FStatement; }
     int Code() const { return FCode; }  // SQLite's primary result code, 0 when not from SQLite
@@ -32,11 +35,17 @@ public:
     bool InUse() const;
     // The file is no SQLite database, or a damaged one.
     bool NotADatabase() const;
+    QString File() const { return FFile; }  // the database file, empty when not known
+
+    // The sentence for a person about failure `code` on database `file`; empty for a failure
+    // that is not the person's to mend.
+    static QString PersonText(int code, const QString& file);
 
 private:
     QString FMessage;
     QString FStatement;
     int FCode;
+    QString FFile;
 };
 
 class TSqlConnection {
@@ -46,11 +55,15 @@ public:
     TSqlConnection(const TSqlConnection&) = delete;
     TSqlConnection& operator=(const TSqlConnection&) = delete;
 
+    // How long a statement waits for another program's lock on the file before it fails.
+    static constexpr int DefaultBusyTimeoutMs = 3000;
+    static int BusyTimeoutMs;  // tests shorten it
+
     void SetDatabase(const QString& fileName) { FDatabase = fileName; }
     QString Database() const { return FDatabase; }
 
     // Opens the file (read-write, created when missing) in exclusive locking mode, DELETE journal,
-    // 10000 cache pages, foreign keys on.
+    // 10000 cache pages, foreign keys on, waiting up to BusyTimeoutMs for a lock.
     void Open();
     // Opens an in-memory database holding a copy of fileName, which is only read: never changed
     // and never locked for writing.

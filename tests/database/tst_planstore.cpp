@@ -9,6 +9,11 @@
 #include <QDateTime>
 #include <QTest>
 
+#include <sqlite3.h>
+
+#include <future>
+#include <thread>
+
 using kelvotest::CopyTemplateDb;
 using kelvotest::Row;
 using kelvotest::Rows;
@@ -276,6 +281,7 @@ private slots:
         QTest::newRow("damaged") << 1 << "cannot be opened";
         QTest::newRow("no plan tables") << 2 << "not a plan database";
         QTest::newRow("locked by another program") << 3 << "in use by another program";
+        QTest::newRow("renamed column") << 4 << "the table \"hist_Debts\" has no column \"Balance\"";
     }
     void refusesBadFiles() {
         QFETCH(int, kind);
@@ -299,10 +305,18 @@ private slots:
                 other.ExecSQL("CREATE TABLE Unrelated (x);");
                 other.Close();
                 break;
-            default:
+            case 3:
                 other.SetDatabase(path);
                 other.ExecSQL("UPDATE Plan SET PlanName = 'held';");  // holds the exclusive lock
+                break;
+            default:
+                // Working rows the store would empty if it started before checking the columns.
+                other.SetDatabase(path);
+                other.ExecSQL("INSERT INTO Debts (CreditorName, Balance) VALUES ('mine', 10);"
+                              "ALTER TABLE hist_Debts RENAME COLUMN Balance TO Owed;");
+                other.Close();
         }
+        TSqlConnection::BusyTimeoutMs = 100;  // the lock is held for good: no need to wait long
         const QByteArray before = kind == 3 ? QByteArray() : kelvotest::ReadAll(path);
         try {
             TdmSQLite store(path);
@@ -311,8 +325,72 @@ private slots:
             const QString message = QString::fromUtf8(e.what());
             QVERIFY2(message.contains(says), qPrintable(message));
             QVERIFY2(message.contains("bad.db"), qPrintable(message));
+            QVERIFY2(!message.contains("SELECT") && !message.contains("DELETE"), qPrintable(message));
         }
+        TSqlConnection::BusyTimeoutMs = TSqlConnection::DefaultBusyTimeoutMs;
         if (kind != 3) QCOMPARE(kelvotest::ReadAll(path), before);
+    }
+
+    // Failures a person can mend read as a sentence about the file, without SQL, and the failed
+    // save changes nothing.
+    void failuresAreWordedForAPerson_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("read-only file") << "PRAGMA query_only = ON;" << "cannot be changed: the file or its folder is read-only";
+        QTest::newRow("disk full") << "" << "The disk that holds the plan database";
+    }
+    void failuresAreWordedForAPerson() {
+        QFETCH(QString, cause);
+        FStore->CopyPlanFromHist(3);
+        // Enough debts that saving them needs pages the file no longer may grow.
+        Con().ExecSQL("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                      "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
+                      "SELECT 6 + i, 'Loan', 'Creditor ' || i, 5, 1000 + i, 50 FROM n;");
+        if (cause.isEmpty()) cause = QString("PRAGMA max_page_count = %1;").arg(Row(Con(), "PRAGMA page_count;").value(0).toInt());
+        Con().ExecSQL(cause);
+        const auto before = Snapshot(Con());
+        int id = 3;
+        try {
+            FStore->SavePlan(id);
+            QFAIL("the save went through");
+        } catch (const ESqlError& e) {
+            const QString message = QString::fromUtf8(e.what());
+            QFETCH(QString, says);
+            QVERIFY2(message.contains(says), qPrintable(message));
+            QVERIFY2(message.contains(FDir.filePath("KelvoStd.db")), qPrintable(message));
+            QVERIFY2(message.contains("Nothing was lost"), qPrintable(message));
+            QVERIFY2(!message.contains("INSERT") && !message.contains("DELETE"), qPrintable(message));
+        }
+        QCOMPARE(id, 3);
+        QVERIFY(!Con().InTransaction());
+        Con().ExecSQL("PRAGMA query_only = OFF; PRAGMA max_page_count = 1073741823;");
+        QCOMPARE(Snapshot(Con()), before);
+    }
+
+    // Another program reading the file for a moment is waited for, not reported.
+    void aBriefLockIsWaitedFor() {
+        FStore.reset();
+        const QString path = CopyTemplateDb(FDir, "shared.db");
+        std::promise<bool> reading;
+        std::thread other([&path, &reading] {
+            sqlite3* db = nullptr;
+            const bool ok = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+                            sqlite3_exec(db, "BEGIN; SELECT COUNT(*) FROM Debts;", nullptr, nullptr, nullptr) == SQLITE_OK;
+            reading.set_value(ok);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        const bool held = reading.get_future().get();
+        QString failure;
+        try {
+            TdmSQLite store(path);  // empties the working tables: a write that must wait for the reader
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        other.join();
+        QVERIFY(held);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 
