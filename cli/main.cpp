@@ -7,6 +7,7 @@
 #include "u.DebtReduction.h"
 #include "u.EngineOps.h"
 #include "u.PlanIO.h"
+#include "u.SingleInstanceHelper.h"
 #include "u.Sql.h"
 #include "u.StrategyCompare.h"
 
@@ -125,6 +126,13 @@ std::optional<double> AmountOption(const TArgs& args, const QString& name) {
 // The planner's own database; only read, so its folder is not created.
 QString DefaultDatabase() { return TAppinfo::DataFolderPath() + QStringLiteral("KelvoStd.db"); }
 
+// Whether `file` is the database of a planner running for this user: it is the planner's own
+// file and the planner's single-instance guard is held.
+bool HeldByThePlanner(const QString& file) {
+    const QString own = QFileInfo(DefaultDatabase()).canonicalFilePath();
+    return !own.isEmpty() && QFileInfo(file).canonicalFilePath() == own && SingleInstanceHeld(KelvoMutexName);
+}
+
 // Copies the database file into the in-memory connection `memory`, reading the file only, and
 // checks it the way the planner checks the file it opens.
 void LoadCopy(const QString& file, TSqlConnection& memory) {
@@ -135,10 +143,14 @@ void LoadCopy(const QString& file, TSqlConnection& memory) {
     try {
         memory.OpenCopyOf(file);
     } catch (const ESqlError& e) {
-        if (e.InUse())
+        if (e.InUse()) {
+            if (HeldByThePlanner(shown))
+                throw EFailure{
+                    QStringLiteral("%1 is in use by the running planner; close the planner and try again")
+                        .arg(shown)};
             throw EFailure{
-                QStringLiteral("%1 is in use by the running planner; close the planner and try again")
-                    .arg(shown)};
+                QStringLiteral("%1 is in use by another program; close that program and try again").arg(shown)};
+        }
         if (e.NotADatabase())
             throw EFailure{QStringLiteral("%1 is not a plan database (%2)").arg(shown, e.Message())};
         throw EFailure{QStringLiteral("cannot read %1: %2").arg(shown, e.Message())};

@@ -168,6 +168,8 @@ void TSqlConnection::OpenCopyOf(const QString& fileName) {
     } source;
     int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &source.db, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK) throw ESqlError(QString::fromUtf8(sqlite3_errstr(rc)), {}, rc & 0xff);
+    // Another program's write takes a moment; a running planner holds its file for good.
+    sqlite3_busy_timeout(source.db, 1000);
 
     // The copy keeps the source's page size: read it first (this also meets a lock).
     sqlite3_stmt* stmt = nullptr;

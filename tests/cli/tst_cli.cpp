@@ -1,12 +1,15 @@
 // kelvo-cli run as a process, the way a script uses it: its output, its exit codes and errors,
 // and that it never changes the database it reads.
 #include "KelvoTestUtil.h"
+#include "u.AppInfo.h"
+#include "u.SingleInstanceHelper.h"
 #include "u.Sql.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -316,12 +319,22 @@ private slots:
             << QStringList{"plans", "--db", "@DIR@/notes.txt"} << 1 << "not a plan database";
         QTest::newRow("foreign database")
             << QStringList{"plans", "--db", "@DIR@/other.db"} << 1 << "not a plan database";
+        QTest::newRow("renamed column")
+            << QStringList{"summary", "--plan", "3", "--db", "@DIR@/renamed.db"} << 1
+            << "the table \"hist_Debts\" has no column \"Balance\"";
     }
     void errors() {
         QFETCH(QStringList, args);
         QFETCH(int, exitCode);
         QFETCH(QString, message);
         kelvotest::WriteAll(FDir.filePath("notes.txt"), QByteArray(4096, 'x'));
+        QFile::remove(FDir.filePath("renamed.db"));
+        QVERIFY(QFile::copy(FDb, FDir.filePath("renamed.db")));
+        {
+            TSqlConnection renamed;
+            renamed.SetDatabase(FDir.filePath("renamed.db"));
+            renamed.ExecSQL("ALTER TABLE hist_Debts RENAME COLUMN Balance TO Owed;");
+        }
         {
             TSqlConnection other;
             other.SetDatabase(FDir.filePath("other.db"));
@@ -337,17 +350,45 @@ private slots:
         QCOMPARE(Hash(FDb), before);
     }
 
-    void databaseInUseByThePlanner() {
-        // The planner holds its file in exclusive mode once it has written to it.
-        TSqlConnection planner;
-        planner.SetDatabase(FDb);
-        planner.ExecSQL("DELETE FROM tblKTPaymentsFromArray WHERE RecordNum < 0;");
-        planner.ExecSQL("BEGIN; UPDATE Plan SET PlanName = PlanName; COMMIT;");
-        const TRun r = Cli({"summary", "--plan", "3", "--db", FDb});
+    // A file another program holds is reported as such; only the planner's own file while the
+    // planner's guard is held is reported as in use by the planner.
+    void databaseInUse_data() {
+        QTest::addColumn<bool>("guardHeld");
+        QTest::addColumn<bool>("plannersOwnFile");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("another program") << false << false << "in use by another program";
+        QTest::newRow("another program holds the planner's file") << false << true << "in use by another program";
+        QTest::newRow("the planner runs, the file is another") << true << false << "in use by another program";
+        QTest::newRow("the running planner") << true << true << "in use by the running planner";
+    }
+    void databaseInUse() {
+        QFETCH(bool, guardHeld);
+        QFETCH(bool, plannersOwnFile);
+        QTemporaryDir home, runtime;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        QString file = FDb;
+        if (plannersOwnFile) {
+            file = home.filePath("data") + "/Kelvotech/" + TAppinfo::AppTitle + "/KelvoStd.db";
+            QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+            QVERIFY(QFile::copy(FDb, file));
+        }
+        QLockFile guard(runtime.filePath(KelvoMutexName + ".lock"));
+        if (guardHeld) QVERIFY(guard.tryLock(0));
+        // The holder keeps the file in exclusive mode once it has written to it, as the planner does.
+        TSqlConnection holder;
+        holder.SetDatabase(file);
+        holder.ExecSQL("BEGIN; UPDATE Plan SET PlanName = PlanName; COMMIT;");
+        const TRun r = Cli(plannersOwnFile ? QStringList{"summary", "--plan", "3"}
+                                           : QStringList{"summary", "--plan", "3", "--db", file},
+                           env);
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains("in use by the running planner"), r.err.constData());
-        planner.Close();
-        QCOMPARE(Cli({"summary", "--plan", "3", "--db", FDb}).exitCode, 0);
+        QFETCH(QString, message);
+        QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
+        holder.Close();
+        QCOMPARE(Cli({"summary", "--plan", "3", "--db", file}, env).exitCode, 0);
     }
 
     void theFileIsNeverChanged() {
