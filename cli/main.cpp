@@ -7,7 +7,7 @@
 #include "u.DebtReduction.h"
 #include "u.EngineOps.h"
 #include "u.PlanIO.h"
-#include "u.SingleInstanceHelper.h"
+#include "u.InstanceLock.h"
 #include "u.Sql.h"
 #include "u.StrategyCompare.h"
 

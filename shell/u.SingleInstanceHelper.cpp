@@ -1,7 +1,5 @@
 #include "u.SingleInstanceHelper.h"
 
-#include "u.AppInfo.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,11 +10,7 @@
 #include <QThread>
 #include <QWidget>
 
-#include <cerrno>
 #include <memory>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -52,18 +46,6 @@ bool AskFirstCopyToRaise(const QString& socketPath, const QString& title) {
     return false;
 }
 
-// The runtime folder counts only when it is a real folder of this user that nobody else may
-// enter; anyone could point the variable at a shared place.
-QString PrivateRuntimeFolder() {
-    const QByteArray path = qgetenv("XDG_RUNTIME_DIR");
-    if (path.isEmpty()) return {};
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-        (st.st_mode & 077) != 0)
-        return {};
-    return QFile::decodeName(path) + QLatin1Char('/');
-}
-
 void StartServer(const QString& socketPath) {
     // Only we hold the lock, so a socket left behind is from a copy that died.
     if (!QLocalServer::removeServer(socketPath)) {
@@ -92,20 +74,6 @@ void StartServer(const QString& socketPath) {
 }
 
 }  // namespace
-
-QString SingleInstanceFolder(bool create) {
-    const QString runtime = PrivateRuntimeFolder();
-    if (!runtime.isEmpty()) return runtime;
-    return create ? TAppinfo::GetDataFolder() : TAppinfo::DataFolderPath();
-}
-
-QString SingleInstanceLockFile(const QString& mutexName) {
-    return SingleInstanceFolder() + mutexName + QStringLiteral(".lock");
-}
-
-QString SingleInstanceSocket(const QString& mutexName) {
-    return SingleInstanceFolder() + mutexName + QStringLiteral(".socket");
-}
 
 bool CheckSingleInstance(const QString& mutexName, const QString& windowTitle) {
     gFailure.clear();
@@ -155,11 +123,3 @@ void ReleaseSingleInstance() {
 }
 
 QString SingleInstanceFailure() { return gFailure; }
-
-bool SingleInstanceHeld(const QString& mutexName) {
-    QLockFile lock(SingleInstanceFolder(false) + mutexName + QStringLiteral(".lock"));
-    qint64 pid = 0;
-    QString host, app;
-    if (!lock.getLockInfo(&pid, &host, &app) || pid <= 0) return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-}

@@ -3,9 +3,9 @@
 // to restore and raise its window, beeps and reports that it must end.
 #pragma once
 
-#include <QString>
+#include "u.InstanceLock.h"
 
-inline const QString KelvoMutexName = QStringLiteral("Kelvotech.Kelvo2024");
+#include <QString>
 
 // True when this is the only running copy. Needs the application object.
 bool CheckSingleInstance(const QString& mutexName, const QString& windowTitle);
@@ -16,12 +16,3 @@ void ReleaseSingleInstance();
 // itself; otherwise what went wrong, for a person (the running copy could not be reached, or the
 // guard could not be taken).
 QString SingleInstanceFailure();
-
-// The folder of the lock and the socket, ending in '/': the user's runtime folder when it is
-// theirs alone, else the data folder (created when `create` is set).
-QString SingleInstanceFolder(bool create = true);
-QString SingleInstanceLockFile(const QString& mutexName);
-QString SingleInstanceSocket(const QString& mutexName);
-
-// Whether a running copy holds the guard at this moment; takes nothing and creates nothing.
-bool SingleInstanceHeld(const QString& mutexName);

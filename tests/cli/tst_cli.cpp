@@ -2,7 +2,7 @@
 // and that it never changes the database it reads.
 #include "KelvoTestUtil.h"
 #include "u.AppInfo.h"
-#include "u.SingleInstanceHelper.h"
+#include "u.InstanceLock.h"
 #include "u.Sql.h"
 
 #include <QCryptographicHash>

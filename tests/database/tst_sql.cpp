@@ -168,6 +168,7 @@ private slots:
 
     void holdsTheFileExclusively() {
         FCon->ExecSQL("INSERT INTO T (A) VALUES (1);");  // a write takes the exclusive lock
+        TSqlConnection::BusyTimeoutMs = 100;  // held for good: no use waiting the usual seconds
         TSqlConnection other;
         other.SetDatabase(FCon->Database());
         try {
@@ -175,7 +176,11 @@ private slots:
             QFAIL("a second connection could read the file");
         } catch (const ESqlError& e) {
             QVERIFY2(e.Message().contains("locked"), qPrintable(e.Message()));
+            QCOMPARE(e.Code(), 5);  // SQLITE_BUSY
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith("The plan database \"" + FCon->Database() + "\" is in use"),
+                     e.what());
         }
+        TSqlConnection::BusyTimeoutMs = TSqlConnection::DefaultBusyTimeoutMs;
     }
 };
 
