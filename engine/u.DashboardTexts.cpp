@@ -1,6 +1,7 @@
 #include "u.DashboardTexts.h"
 
 #include "u.DebtReduction.h"
+#include "u.KTCalcs.h"
 #include "u.PaymentPlan.h"
 
 #include <algorithm>
@@ -59,40 +60,45 @@ TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const QLocale& lo
     TDebtReduction dr(connection);
     TDashboardTexts t;
 
+    // Each figure is read once per refresh: every read scans a result table.
+    const int debtCount = dr.DebtCount();
+    const double totalDebt = dr.TotalDebt();
+    const double interestMin = dr.InterestMinPmt();
+    const double interestKelvo = dr.InterestKelvo();
+    const int monthsMin = dr.MonthsMinPmt();
+    const int monthsKelvo = dr.MonthsKelvo();
     const std::vector<TUnpaidDebt> unpaidMin = dr.UnpaidDebtsMinPmt();
     const std::vector<TUnpaidDebt> unpaidKelvo = dr.UnpaidDebtsKelvo();
 
-    t.lblR2C2 = QString::number(dr.DebtCount());
-    t.lblR3C2 = QString::number(dr.DebtCount());
-    t.lblR2C3 = WholeNumberText(dr.TotalDebt());
-    t.lblR3C3 = WholeNumberText(dr.TotalDebt());
-    t.lblR2C4 = WholeNumberText(dr.InterestMinPmt());
-    t.lblR3C4 = WholeNumberText(dr.InterestKelvo());
-    t.lblR4C4 = WholeNumberText(dr.InterestSaved());
-    t.lblR2C5 = QString::number(dr.MonthsMinPmt());
-    t.lblR3C5 = QString::number(dr.MonthsKelvo());
-    t.lblR4C5 = WholeNumberText(dr.MonthsSaved());
+    t.lblR2C2 = t.lblR3C2 = QString::number(debtCount);
+    t.lblR2C3 = t.lblR3C3 = WholeNumberText(totalDebt);
+    t.lblR2C4 = WholeNumberText(interestMin);
+    t.lblR3C4 = WholeNumberText(interestKelvo);
+    t.lblR4C4 = WholeNumberText(interestMin - interestKelvo);
+    t.lblR2C5 = QString::number(monthsMin);
+    t.lblR3C5 = QString::number(monthsKelvo);
+    t.lblR4C5 = WholeNumberText(monthsMin - monthsKelvo);
     // A schedule that stops at its limit still owes money: its last payment date is no
     // debt-free date. An empty schedule (a plan without debts) has no date at all.
-    if (dr.MonthsMinPmt() > 0)
+    if (monthsMin > 0)
         t.lblR2C6 =
             unpaidMin.empty() ? MonthYearText(dr.DebtFreeDateMinPmt(), locale) : kNotPaidOffText;
-    if (dr.MonthsKelvo() > 0)
+    if (monthsKelvo > 0)
         t.lblR3C6 =
             unpaidKelvo.empty() ? MonthYearText(dr.DebtFreeDateKelvo(), locale) : kNotPaidOffText;
-    t.lblR4C6 = dr.YearsMonths();
+    t.lblR4C6 = YearsMonthsText(monthsMin - monthsKelvo);
     t.lblSavingsInterest = t.lblR4C4;
-    t.lblSavingsMonths = dr.YrMo();
+    t.lblSavingsMonths = YrMoText(monthsMin - monthsKelvo);
 
     // A ring cannot show a negative slice: a plan that costs more interest than the minimum
     // payments saves nothing there.
-    t.DonutDebt = std::max(0.0, dr.TotalDebt());
-    t.DonutSavings = std::max(0.0, dr.InterestSaved());
-    t.DonutInterest = std::max(0.0, dr.InterestKelvo());
-    t.BarInterestMinPmt = dr.InterestMinPmt();
-    t.BarInterestKelvo = dr.InterestKelvo();
-    t.BarMonthsMinPmt = dr.MonthsMinPmt();
-    t.BarMonthsKelvo = dr.MonthsKelvo();
+    t.DonutDebt = std::max(0.0, totalDebt);
+    t.DonutSavings = std::max(0.0, interestMin - interestKelvo);
+    t.DonutInterest = std::max(0.0, interestKelvo);
+    t.BarInterestMinPmt = interestMin;
+    t.BarInterestKelvo = interestKelvo;
+    t.BarMonthsMinPmt = monthsMin;
+    t.BarMonthsKelvo = monthsKelvo;
 
     AddWarnings(t.Warnings, QStringLiteral("Minimum Payments"), unpaidMin,
                 QStringLiteral("%1 payments").arg(WholeNumberText(kMaxMinimumPayments)));
