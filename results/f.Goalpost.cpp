@@ -99,6 +99,10 @@ TfGoalpost::TfGoalpost(QWidget* parent)
     });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button3, &QPushButton::clicked, this, &TfGoalpost::Button3Click);
+    setTabOrder(cbDebtFreeDate, Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Button3);
+    cbDebtFreeDate->setFocus();
     setFixedSize(584, 314);
 }
 
