@@ -68,11 +68,6 @@ QWidget* ColouredRow(QWidget* parent, const QColor& color) {
     return row;
 }
 
-// The accessible side of a figure: what it is, and its value.
-void Describe(QLabel* label, const QString& name) {
-    label->setAccessibleName(name);
-}
-
 }  // namespace
 
 TfDebtReduction::TfDebtReduction(TEngineOps& engine, QWidget* parent)
@@ -185,7 +180,8 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, QWidget* parent)
         {lblR3C5, "Kelvo Payment Plan months"},        {lblR3C6, "Kelvo Payment Plan debt free date"},
         {lblR4C4, "Interest saved"},                   {lblR4C5, "Months saved"},
         {lblR4C6, "Time saved"}};
-    for (const auto& [label, name] : figureNames) Describe(label, QString::fromLatin1(name));
+    // What each figure is; its value joins it as the description at every refresh.
+    for (const auto& [label, name] : figureNames) label->setAccessibleName(QString::fromLatin1(name));
 
     // ---- charts and badges ----
     auto* charts = new QHBoxLayout;
