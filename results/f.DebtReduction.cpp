@@ -81,8 +81,9 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, QWidget* parent)
     scroller->setObjectName(QStringLiteral("scrDebtReduction"));
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
-    scroller->setStyleSheet(QStringLiteral("#scrDebtReduction, #scrDebtReduction > QWidget, "
-                                           "#lytDebtReduction { background: transparent; }"));
+    scroller->setStyleSheet(QStringLiteral(
+        "#scrDebtReduction, #scrDebtReduction > QWidget, #lytDebtReduction, #lytTop, #lytR1, "
+        "#lytR1 > QLabel { background: transparent; }"));
     outer->addWidget(scroller);
     lytDebtReduction = new QWidget(scroller);
     lytDebtReduction->setObjectName(QStringLiteral("lytDebtReduction"));
@@ -113,7 +114,7 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, QWidget* parent)
     const int* w = kColumnWidths;
 
     auto* r1 = new QWidget(lytTop);
-    r1->setStyleSheet(QStringLiteral("QLabel { background: transparent; }"));
+    r1->setObjectName(QStringLiteral("lytR1"));
     auto* r1l = new QHBoxLayout(r1);
     r1l->setContentsMargins(0, 0, 0, 1);
     r1l->setSpacing(1);
