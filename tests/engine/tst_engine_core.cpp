@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 
 using namespace enginetest;
 
@@ -77,6 +78,25 @@ void CheckKelvoRows(const TPaymentPlan& plan) {
     }
     for (const auto& b : plan.TempKTPmtBal) QVERIFY(b.WorkBal >= 0);
 }
+
+// FNV-1a over the exact bits of every value added.
+class TFingerprint {
+public:
+    template <typename... Ts>
+    void Add(Ts... values) {
+        (AddOne(values), ...);
+    }
+    quint64 Value() const { return FHash; }
+
+private:
+    template <typename T>
+    void AddOne(T value) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (unsigned char b : bytes) FHash = (FHash ^ b) * Q_UINT64_C(1099511628211);
+    }
+    quint64 FHash = Q_UINT64_C(14695981039346656037);
+};
 
 }  // namespace
 
@@ -697,6 +717,33 @@ private slots:
         }
         QVERIFY(searches >= 1500);
         qInfo("%d searches, %d of them across a jump of two months or more", searches, jumps);
+    }
+
+    // Every figure of both schedules, the final work state, trial month counts and a Goalpost
+    // search over generated plans, folded into one fingerprint of their exact bits. The value
+    // was recorded from the plain, unhurried version of the engine: if it changes, some amount
+    // somewhere moved by a bit, and the speed-ups of the inner loops are not exact any more.
+    void schedulesMatchTheRecordedFingerprint() {
+        TFingerprint fp;
+        QRandomGenerator rng(19);
+        for (int n = 0; n < 150; ++n) {
+            TPaymentPlan plan = RandomPlan(rng);
+            for (const TMinimumPayments& r : ComputeMinimumPayments(plan, 15 + 5 * (n % 5)))
+                fp.Add(r.Debt, r.PmtNumber, r.PmtDate.toJulianDay(), r.Balance, r.Payment,
+                       r.Interest, r.Principal, r.NewBalance);
+            TPaymentPlan run = RunKelvo(plan);
+            for (const TKTPayment& r : run.KTPayments)
+                fp.Add(r.RecordNum, r.PaymentNumber, r.PaymentDate.toJulianDay(), r.Priority,
+                       r.StartBalance, r.PaymentAmount, r.Interest, r.Principal, r.NewBalance);
+            for (const TKTPmtBal& b : run.TempKTPmtBal)
+                fp.Add(b.PaymentNumber, b.PmtDate.toJulianDay(), b.PrevPmt, b.WorkPmt, b.PrevBal,
+                       b.WorkBal);
+            fp.Add(run.NumMonths, run.RemainingBalance);
+            for (double p : {0.0, 7.0, 123.0, 2500.0}) fp.Add(TrialMonths(plan, p));
+            const TGoalpostResult g = GoalpostSearch(plan, 1 + n % 40);
+            fp.Add(g.PledgeMoney, g.LoopCount, g.MonthsReached);
+        }
+        QCOMPARE(fp.Value(), Q_UINT64_C(1701159904945713205));
     }
 };
 
