@@ -4,14 +4,6 @@
 
 #include <cmath>
 
-double RoundCents(double x) {
-    // Plain double operations in the order written; the engine is built without fused
-    // multiply-add, which would round the cents differently.
-    const double f = 1.0 / (10.0 * 10.0);
-    if (x >= 0) return std::trunc(x / f + 0.5) * f;
-    return std::trunc(x / f - 0.5) * f;
-}
-
 namespace {
 
 bool IsLeapYear(int y) {
@@ -21,16 +13,6 @@ bool IsLeapYear(int y) {
 int DaysInMonth(int y, int m) {
     static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && IsLeapYear(y) ? 29 : days[m - 1];
-}
-
-// Julian day number of a proleptic Gregorian date (years after 0).
-qint64 JulianDay(int y, int m, int d) {
-    y -= m <= 2;
-    const qint64 era = (y >= 0 ? y : y - 399) / 400;
-    const qint64 yoe = y - era * 400;
-    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468 + 2440588;  // days since 1970-01-01, shifted to JD
 }
 
 }  // namespace
@@ -46,14 +28,20 @@ TMonthCursor::TMonthCursor(const QDate& start) : FDate(start) {
 
 void TMonthCursor::Advance() {
     if (!FDate.isValid()) return;
+    const int daysThisMonth = DaysInMonth(FYear, FMonth);
+    const int dayThisMonth = FDay;
     if (++FMonth > 12) {
         FMonth = 1;
         ++FYear;
     }
     const int last = DaysInMonth(FYear, FMonth);
     if (FDay > last) FDay = last;
-    FDate = FYear > 0 ? QDate::fromJulianDay(JulianDay(FYear, FMonth, FDay))
-                      : QDate(FYear, FMonth, FDay);
+    if (FYear > 0) {
+        // The rest of this month plus the day number in the next one: no calendar conversion.
+        FDate = QDate::fromJulianDay(FDate.toJulianDay() + daysThisMonth - dayThisMonth + FDay);
+    } else {
+        FDate = QDate(FYear, FMonth, FDay);
+    }
 }
 
 QString OrderByForStrategy(const QString& strategy) {
@@ -71,7 +59,8 @@ void InitializeWorkArrays(TPaymentPlan& plan) {
         TKTDebts& k = plan.TempKTDebts[i];
         k.RecordNum = int(i) + 1;
         k.Priority = d.Priority;
-        k.CreditorName = d.CreditorName;
+        // The searches reset the arrays before every trial: keep a name that is already shared.
+        if (!k.CreditorName.isSharedWith(d.CreditorName)) k.CreditorName = d.CreditorName;
         k.PmtDate = plan.StartDate;
         k.A = d.APR;
         k.B = d.Balance;
@@ -82,7 +71,7 @@ void InitializeWorkArrays(TPaymentPlan& plan) {
         b.RecordNum = int(i) + 1;
         b.PaymentNumber = 0;
         b.Priority = d.Priority;
-        b.CreditorName = d.CreditorName;
+        if (!b.CreditorName.isSharedWith(d.CreditorName)) b.CreditorName = d.CreditorName;
         b.PmtDate = plan.StartDate;
         b.PrevPmt = d.Payment;
         b.WorkPmt = d.Payment;

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -24,10 +25,37 @@ private:
 constexpr int kMaxMinimumPayments = 500;  // payments per debt in the minimum-payment schedule
 constexpr int kMaxKelvoMonths = 1000;     // months of the accelerated schedule
 
-// Rounds to the cent, halves away from zero, in double precision: trunc(x / 0.01 ± 0.5) * 0.01.
-// The division and the multiplication are part of the rule, so 1.005 gives 1.00 (1.005 is
-// stored a hair below) while 91.095 gives 91.10.
-double RoundCents(double x);
+// The money rounding as the rule states it: to the cent, halves away from zero, in double
+// precision: trunc(x / 0.01 ± 0.5) * 0.01. The division and the multiplication are part of the
+// rule, so 1.005 gives 1.00 (1.005 is stored a hair below) while 91.095 gives 91.10.
+inline double RoundCentsByDivision(double x) {
+    const double f = 1.0 / (10.0 * 10.0);
+    if (x >= 0) return std::trunc(x / f + 0.5) * f;
+    return std::trunc(x / f - 0.5) * f;
+}
+
+// RoundCentsByDivision, double for double, without the division where that provably changes
+// nothing. Let f be the double nearest 0.01 (2.1e-17 relatively above it). x / f and x * 100 are
+// both correctly rounded values of numbers 2.1e-17 apart relatively, so they differ by at most
+// (2.1e-17 + 2 * 2^-53) |y| < 2.5e-16 |y|; adding ±0.5 rounds each once more, so the two values
+// z to be truncated differ by less than 5e-16 |z|, which is below 5e-4 for |z| < 1e12. When the
+// fast z lies more than 1e-3 from every whole number, both z truncate to the same whole number t,
+// and t * f is the same double. Otherwise x is next to a half cent (or huge, or not a number) and
+// the division decides. Money amounts are sums of cents almost everywhere, where z sits near a
+// half, so the division is left to a few interest amounts in a thousand.
+inline double RoundCents(double x) {
+    // The rule is symmetric about zero (x / f - 0.5 is -(|x| / f + 0.5) exactly), so work on |x|.
+    const double z = std::fabs(x) * 100.0 + 0.5;
+    if (z < 1e12) {
+        const double t = double(static_cast<long long>(z));  // z >= 0.5: truncation
+        const double gap = z - t;                           // exact: z and t share leading bits
+        if (gap > 1e-3 && gap < 1 - 1e-3) {
+            const double r = t * (1.0 / (10.0 * 10.0));
+            return x >= 0 ? r : -r;  // -0.0 for a tiny negative x, as the rule gives
+        }
+    }
+    return RoundCentsByDivision(x);
+}
 
 // Steps a payment date one month on: the same day number in the next month, clamped to that
 // month's last day. Applied to the previous date, so a 31st that dropped to the 28th stays there.
@@ -125,25 +153,23 @@ public:
     // Empties the buffer and gives it room for `room` rows.
     void Reset(int room) {
         FRows.clear();
-        FRows.reserve(size_t(room));
-        FRoom = room;
+        SetRoom(room);
     }
     // Appends a row; answers true when the room had to grow first (then Room() is the new room).
     bool Append(T&& row) {
-        const int next = int(FRows.size());
-        bool grown = false;
-        if (FRoom <= 0) {
-            FRoom = FEmptyRoom;
-            grown = true;
-        } else if (next > int((FRoom - 1) * 0.9)) {
-            FRoom = 2 * (FRoom - 1);
-            grown = true;
-        }
-        if (grown) FRows.reserve(size_t(FRoom));
+        const bool grown = MakeRoom();
         FRows.push_back(std::move(row));
         return grown;
     }
-    void Trim() { FRoom = int(FRows.size()); }
+    // Appends a blank row to be filled in place.
+    T& Append() {
+        MakeRoom();
+        return FRows.emplace_back();
+    }
+    void Trim() {
+        FRoom = int(FRows.size());
+        FLastBeforeGrowth = FRoom <= 0 ? -1 : int((FRoom - 1) * 0.9);
+    }
 
     int Room() const { return FRoom; }
     int Count() const { return int(FRows.size()); }
@@ -155,8 +181,25 @@ public:
     const std::vector<T>& Rows() const { return FRows; }
 
 private:
+    bool MakeRoom() {
+        const int next = int(FRows.size());
+        if (next <= FLastBeforeGrowth) return false;
+        if (FRoom <= 0)
+            FRoom = FEmptyRoom;
+        else
+            FRoom = 2 * (FRoom - 1);
+        SetRoom(FRoom);
+        return true;
+    }
+    void SetRoom(int room) {
+        FRoom = room;
+        FLastBeforeGrowth = room <= 0 ? -1 : int((room - 1) * 0.9);
+        FRows.reserve(size_t(room > 0 ? room : 0));
+    }
+
     std::vector<T> FRows;
     int FRoom = 0;
+    int FLastBeforeGrowth = -1;  // the last index that fits before the room grows
     int FEmptyRoom;
 };
 

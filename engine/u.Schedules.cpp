@@ -1,5 +1,7 @@
 #include "u.Schedules.h"
 
+#include <algorithm>
+
 namespace {
 
 void AppendMinPayment(TMinPmtArray& rows, TMinimumPayments&& row, IEngineObserver* observer) {
@@ -81,10 +83,37 @@ void DoKelvoCalculations(TPaymentPlan& plan, double overridePledge, bool useOver
     TKTPmtBal* bal = plan.TempKTPmtBal.data();
     const TKTDebts* kt = plan.TempKTDebts.data();
 
+    // A debt whose balance is exactly 0 at the start of a month does nothing that month but hand
+    // its regular payment to the pool of pass 1 (its interest is 0, so pass 2 passes it by). The
+    // passes therefore walk only the open debts, in payoff order; the settled ones' share of the
+    // pool is the same chain of roundings every month, kept per debt and worked out again from
+    // the first debt that changed. Their work fields are brought up to date once, at the end.
+    enum THandOver : char { hoNothing, hoSurplus, hoPayment };
+    struct TDebtMonth {
+        double due = 0;  // balance plus interest of the month: pass 1 works it out, pass 2 uses it
+        double chain = 0;     // the pool of pass 1 after this debt, counting settled debts only
+        double roundedP = 0;  // RoundCents of the regular payment
+        THandOver handOver = hoNothing;  // what an open debt gives to the pool of pass 1
+        bool open = false;
+        int settledIn = 0;  // the month at whose end the debt was settled
+    };
+    std::vector<TDebtMonth> work(static_cast<size_t>(n));
+    std::vector<int> open;
+    open.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        work[size_t(i)].roundedP = RoundCents(kt[i].P);
+        if (!(bal[i].WorkBal == 0)) {
+            open.push_back(i);
+            work[size_t(i)].open = true;
+        }
+    }
+    int chainFrom = 0;  // the first debt whose chain is out of date (n: none)
+
     int rowCount = 0;
     int m = 0;
     double remaining = totalBalance;
     TMonthCursor date(plan.StartDate);
+    QDate lastMonth;
     while (remaining > 0) {
         ++m;
         double extra = useOverride ? overridePledge : (m == 1 && deferred ? 0.0 : plan.PledgeMoney);
@@ -95,83 +124,143 @@ void DoKelvoCalculations(TPaymentPlan& plan, double overridePledge, bool useOver
                 if (o.key == key) sum += o.amount;
             extra = extra + sum;
         }
+        if (chainFrom < n) {
+            double chain = chainFrom == 0 ? 0.0 : work[size_t(chainFrom - 1)].chain;
+            for (int i = chainFrom; i < n; ++i) {
+                if (!work[size_t(i)].open) chain = RoundCents(chain + kt[i].P);
+                work[size_t(i)].chain = chain;
+            }
+            chainFrom = n;
+        }
 
         // Pass 1: every debt pays its regular payment; what a debt does not need goes to the pool.
-        double pool = 0;
-        for (int i = 0; i < n; ++i) {
+        int firstHandOver = n;  // the first open debt that gives to the pool
+        for (const int i : open) {
+            TDebtMonth& w = work[size_t(i)];
             const double P = kt[i].P, A = kt[i].A;
             const double old = bal[i].WorkBal;
+            const double due = old + RoundCents(old * A / 1200);
             double paid, end;
+            w.due = due;
             if (old > 0) {
-                const double due = old + RoundCents(old * A / 1200);
                 if (due > P) {
                     paid = P;
                     end = RoundCents(due - P);
+                    w.handOver = hoNothing;
                 } else {
                     paid = due;
                     end = 0;
-                    pool = RoundCents(pool + P - due);
+                    w.handOver = hoSurplus;
+                    firstHandOver = std::min(firstHandOver, i);
                 }
-            } else {
+            } else {  // below 0 (or not a number) at the start
                 paid = 0;
                 end = 0;
-                pool = RoundCents(pool + P);
+                w.handOver = hoPayment;
+                firstHandOver = std::min(firstHandOver, i);
             }
             bal[i].PrevPmt = P;
             bal[i].WorkPmt = paid;
             bal[i].PrevBal = old;
             bal[i].WorkBal = end;
         }
+        double pool = n > 0 ? work[size_t(n - 1)].chain : 0.0;
+        if (firstHandOver < n) {
+            // The pool is rounded after each debt's share, in payoff order; up to the first open
+            // debt that gives to it, that is the settled debts' chain.
+            pool = firstHandOver == 0 ? 0.0 : work[size_t(firstHandOver - 1)].chain;
+            for (int i = firstHandOver; i < n; ++i) {
+                const TDebtMonth& w = work[size_t(i)];
+                if (!w.open || w.handOver == hoPayment)
+                    pool = RoundCents(pool + kt[i].P);
+                else if (w.handOver == hoSurplus)
+                    pool = RoundCents(pool + kt[i].P - w.due);
+            }
+        }
         pool = pool + extra;
 
-        // Pass 2: the pool goes to the first debt still owing, the rest on to the next.
+        // Pass 2: the pool goes to the first debt still owing, the rest on to the next. Each
+        // debt is final once passed, so its row and its part of the remaining balance follow
+        // at once, in payoff order as before.
         const QDate thisMonth = date.Date();
-        for (int i = 0; i < n; ++i) {
-            const double interest = RoundCents(bal[i].PrevBal * kt[i].A / 1200);
-            const double due = bal[i].PrevBal + interest;
-            if (due > 0) {
-                double paid = RoundCents(pool + bal[i].WorkPmt);
+        remaining = 0;
+        bool settledNow = false;
+        for (const int i : open) {
+            TKTPmtBal& b = bal[i];
+            const TDebtMonth& w = work[size_t(i)];
+            const double due = w.due;
+            if (due > 0 && pool == 0 && w.handOver == hoNothing && w.roundedP == kt[i].P) {
+                // Nothing in the pool for a debt that pays its regular payment: the amount paid
+                // is RoundCents(0 + P), and the balance RoundCents(due - P), which pass 1 left.
+                pool = 0;
+                b.WorkPmt = w.roundedP;
+            } else if (due > 0) {
+                double paid = RoundCents(pool + b.WorkPmt);
                 if (due > paid) {
                     pool = 0;
-                    bal[i].WorkBal = RoundCents(due - paid);
+                    b.WorkBal = RoundCents(due - paid);
                 } else {
-                    bal[i].WorkBal = 0;
+                    b.WorkBal = 0;
                     pool = RoundCents(paid - due);
                     paid = due;
                 }
-                bal[i].WorkPmt = paid;
+                b.WorkPmt = paid;
             }
-            bal[i].PmtDate = thisMonth;
+            b.PmtDate = thisMonth;
+            if (b.WorkPmt > 0) {
+                b.PaymentNumber = m;
+                if (writeRecords) {
+                    TKTPayment& row = plan.KTPayments.Append();
+                    row.RecordNum = ++rowCount;
+                    row.PaymentNumber = m;
+                    row.PaymentDate = thisMonth;
+                    row.Priority = b.Priority;
+                    row.CreditorName = b.CreditorName;
+                    row.StartBalance = b.PrevBal;
+                    row.PaymentAmount = b.WorkPmt;
+                    row.Interest = RoundCents(b.WorkBal + b.WorkPmt - b.PrevBal);
+                    row.Principal = RoundCents(b.PrevBal - b.WorkBal);
+                    row.NewBalance = b.WorkBal;
+                    if (observer)
+                        for (const QString& line : KTPaymentLogLines(row))
+                            observer->AddMemoLine(line);
+                }
+            }
+            // Balances are never below 0 after a month. A settled debt adds 0, and rounding a
+            // sum of cents below 1e10 again gives it back unchanged, so those terms are left
+            // out; the sum only grows, so if it ends below 1e10 every step was.
+            if (b.WorkBal != 0)
+                remaining = RoundCents(remaining + b.WorkBal);
+            else
+                settledNow = true;
         }
+        if (remaining >= 1e10) {
+            remaining = 0;
+            for (int i = 0; i < n; ++i) remaining = RoundCents(remaining + bal[i].WorkBal);
+        }
+        lastMonth = thisMonth;
         date.Advance();
 
-        for (int i = 0; i < n; ++i)
-            if (bal[i].WorkPmt > 0) bal[i].PaymentNumber = m;
-
-        if (writeRecords) {
-            for (int i = 0; i < n; ++i) {
-                const TKTPmtBal& b = bal[i];
-                if (!(b.WorkPmt > 0)) continue;
-                ++rowCount;
-                TKTPayment row{rowCount,
-                               m,
-                               b.PmtDate,
-                               b.Priority,
-                               b.CreditorName,
-                               b.PrevBal,
-                               b.WorkPmt,
-                               RoundCents(b.WorkBal + b.WorkPmt - b.PrevBal),
-                               RoundCents(b.PrevBal - b.WorkBal),
-                               b.WorkBal};
-                if (observer)
-                    for (const QString& line : KTPaymentLogLines(row)) observer->AddMemoLine(line);
-                plan.KTPayments.Append(std::move(row));
-            }
+        if (settledNow) {
+            std::erase_if(open, [&](int i) {
+                if (bal[i].WorkBal != 0) return false;
+                work[size_t(i)].open = false;
+                work[size_t(i)].settledIn = m;
+                chainFrom = std::min(chainFrom, i);
+                return true;
+            });
         }
-
-        remaining = 0;
-        for (int i = 0; i < n; ++i) remaining = RoundCents(remaining + bal[i].WorkBal);
         if (m == kMaxKelvoMonths) break;
+    }
+    // Debts settled before the last month: the state that month's passes would have left.
+    for (int i = 0; i < n && m > 0; ++i) {
+        const TDebtMonth& w = work[size_t(i)];
+        if (w.open || w.settledIn == m) continue;
+        bal[i].PrevPmt = kt[i].P;
+        bal[i].WorkPmt = 0;
+        bal[i].PrevBal = m == 1 ? bal[i].WorkBal : 0.0;  // 0 from the second month on
+        bal[i].WorkBal = 0;
+        bal[i].PmtDate = lastMonth;
     }
     plan.KTPayments.Trim();
     plan.NumMonths = m;

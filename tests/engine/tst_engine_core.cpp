@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace enginetest;
 
@@ -128,6 +129,44 @@ private slots:
         QCOMPARE(Cents(r), cents);
         QCOMPARE(
             r, std::trunc(double(cents)) * (1.0 / (10.0 * 10.0)));  // the exact double of the rule
+    }
+
+    // The rounding takes a shortcut without the division; it must give the very same double as
+    // the rule everywhere: next to half cents, for interest-like products, at the edges of its
+    // range and for values that are no money at all.
+    void roundCentsShortcutIsTheRule() {
+        std::vector<double> xs{0.0, -0.0, 0.005, -0.005, 1e-300, -1e-300, 5e-324, 1e10, 1e12,
+                               1e15, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN()};
+        // Half cents and their neighbours a few units in the last place away, over all scales.
+        for (double base = 0; base <= 1e14; base = base == 0 ? 1 : base * 10)
+            for (int k = 0; k < 2000; ++k) {
+                double x = base + (k + 0.5) / 100;
+                for (int step = 0; step < 4; ++step) x = std::nextafter(x, 0.0);
+                for (int step = 0; step < 9; ++step) {
+                    xs.push_back(x);
+                    xs.push_back(-x);
+                    x = std::nextafter(x, 1e300);
+                }
+            }
+        QRandomGenerator rng(7);
+        for (int k = 0; k < 200000; ++k) {
+            const double balance = double(rng.bounded(100000000)) / 100;  // whole cents
+            const double apr = double(rng.bounded(3000)) / 100;
+            xs.push_back(balance * apr / 1200);                            // interest
+            xs.push_back(balance + balance * apr / 1200 - double(rng.bounded(50000)) / 100);
+            xs.push_back(rng.generateDouble() * 2e10 - 1e10);
+            xs.push_back(double(k) / 1000 - 100);
+        }
+        for (const double x : xs) {
+            const double fast = RoundCents(x), rule = RoundCentsByDivision(x);
+            if (std::memcmp(&fast, &rule, sizeof(double)) != 0)
+                QFAIL(qPrintable(QString("RoundCents(%1) gives %2, the rule %3")
+                                     .arg(x, 0, 'g', 17)
+                                     .arg(fast, 0, 'g', 17)
+                                     .arg(rule, 0, 'g', 17)));
+        }
     }
 
     void paymentDates_data() {
@@ -726,8 +765,21 @@ private slots:
     void schedulesMatchTheRecordedFingerprint() {
         TFingerprint fp;
         QRandomGenerator rng(19);
-        for (int n = 0; n < 150; ++n) {
-            TPaymentPlan plan = RandomPlan(rng);
+        // Besides the generated plans, balances at or below 0 (as a damaged row might hold), a
+        // balance in the billions and a debt that outgrows its payment.
+        const std::vector<TPaymentPlan> odd{
+            Plan({Debt(1, "Loan", "Zero", 5, 0, 40), Debt(2, "Credit Card", "C", 19.9, 2500, 60),
+                  Debt(3, "Loan", "Minus zero", 3, -0.0, 25), Debt(4, "Loan", "L", 4, 900, 30)},
+                 QDate(2025, 1, 31), 10),
+            Plan({Debt(1, "Credit Card", "Negative", -12, -300, 20),
+                  Debt(2, "Credit Card", "C", 21, 1200.37, 45)},
+                 QDate(2024, 2, 29), 0, "Deferred"),
+            Plan({Debt(1, "Loan", "Billions", 3, 2.5e10, 2e8), Debt(2, "Loan", "L", 1, 5000, 90)},
+                 QDate(2025, 6, 1), 1e6),
+            Plan({Debt(1, "Loan", "Outgrown", 24, 10000, 100), Debt(2, "Loan", "L", 6, 800, 400)}),
+        };
+        for (int n = 0; n < 150 + int(odd.size()); ++n) {
+            TPaymentPlan plan = n < 150 ? RandomPlan(rng) : odd[size_t(n - 150)];
             for (const TMinimumPayments& r : ComputeMinimumPayments(plan, 15 + 5 * (n % 5)))
                 fp.Add(r.Debt, r.PmtNumber, r.PmtDate.toJulianDay(), r.Balance, r.Payment,
                        r.Interest, r.Principal, r.NewBalance);
@@ -743,7 +795,7 @@ private slots:
             const TGoalpostResult g = GoalpostSearch(plan, 1 + n % 40);
             fp.Add(g.PledgeMoney, g.LoopCount, g.MonthsReached);
         }
-        QCOMPARE(fp.Value(), Q_UINT64_C(1701159904945713205));
+        QCOMPARE(fp.Value(), Q_UINT64_C(12267842557093021955));
     }
 };
 
