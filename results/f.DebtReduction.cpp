@@ -6,6 +6,7 @@
 #include "u.EngineOps.h"
 #include "u.GetHelp.h"
 #include "u.SlotGuard.h"
+#include "u.Sql.h"
 
 #include <QApplication>
 #include <QDir>
@@ -341,8 +342,20 @@ void TfDebtReduction::lblDebtFreeDateClick() {
         TBusyCursor busy;
         TAppinfo::GoalpostPledgeMoney = FEngine.Goalpost(TAppinfo::GoalpostMonths).PledgeMoney;
     }
-    // The plan settings store the pledge and, with this tab shown, refresh the dashboard.
+    // The plan settings store the pledge and, with this tab shown, refresh the dashboard. A
+    // pledge the plan already has changes nothing there, so no refresh would follow and the
+    // Kelvo table would keep the search's schedule (paid from month 1 even for a deferred plan):
+    // then the dashboard refreshes itself.
+    const bool samePledge = StoredPledgeMoney() == TAppinfo::GoalpostPledgeMoney;
     emit PledgeMoneyChosen(QString::number(TAppinfo::GoalpostPledgeMoney, 'f', 0));
+    if (samePledge) UpdateDataLabels();
+}
+
+double TfDebtReduction::StoredPledgeMoney() {
+    TSqlQuery query(FEngine.Connection());
+    query.SetSQL(QStringLiteral("SELECT PledgeMoney FROM Plan WHERE RowID = 1;"));
+    query.Open();
+    return query.Eof() ? 0 : query.FieldAsFloat(QStringLiteral("PledgeMoney"));
 }
 
 void TfDebtReduction::SaveDonutChartAsImage() {

@@ -76,6 +76,7 @@ protected:
 private:
     void ShowTexts(const TDashboardTexts& texts);
     void SetDebtFreeDateHover(bool hover);
+    double StoredPledgeMoney();
 
     TEngineOps& FEngine;
     TDashboardTexts FTexts;

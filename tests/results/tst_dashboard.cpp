@@ -18,7 +18,7 @@ using namespace kelvotest;
 
 namespace {
 
-const QString kRed = "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray";
+const QString kKelvoMonths = "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray";
 
 QLabel* Figure(const char* name) {
     return fDebtReduction->findChild<QLabel*>(QLatin1String(name));
@@ -111,7 +111,7 @@ private slots:
             P->main->tcRight->setCurrentWidget(P->main->tabDebts);
             dmSQLite->conSQLite.ExecSQL("DELETE FROM tblMinPaymentsFromArray; DELETE FROM tblKTPaymentsFromArray;");
             P->main->tcRight->setCurrentWidget(P->main->tabReports);
-            QCOMPARE(P->Value(kRed).toInt(), 88);
+            QCOMPARE(P->Value(kKelvoMonths).toInt(), 88);
             QCOMPARE(P->Value("SELECT MAX(PmtNumber) FROM tblMinPaymentsFromArray").toInt(), 194);
             QCOMPARE(fDebtReduction->lblR3C6->text(), QString("September 2032"));
         }
@@ -185,6 +185,25 @@ private slots:
         QCOMPARE(fDebtReduction->lblR3C5->text(), QString("60"));
         QCOMPARE(fDebtReduction->lblR3C6->text(), QString("May 2030"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // A deferred plan that already pledges 1212: the search answers the same pledge (it pays from
+    // month 1), so nothing changes in the plan, and the figures still show the plan's own
+    // schedule of 61 months rather than the search's 60.
+    void goalpostFindingThePledgeThePlanHas() {
+        P->Open(3);
+        dmSQLite->conSQLite.ExecSQL("UPDATE Plan SET PledgeMoney = 1212, PlanType = 'Deferred';");
+        P->main->RefreshFromDatabase();
+        ShowDashboard();
+        QCOMPARE(fDebtReduction->lblR3C5->text(), QString("61"));
+        WhenShown<TfGoalpost>([&](TfGoalpost* dialog) {
+            dialog->cbDebtFreeDate->setCurrentIndex(59);
+            QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        });
+        QTest::mouseClick(fDebtReduction->lblDebtFreeDate, Qt::LeftButton);
+        QCOMPARE(TAppinfo::GoalpostPledgeMoney, 1212.0);
+        QCOMPARE(P->Value(kKelvoMonths).toInt(), 61);
+        QCOMPARE(fDebtReduction->lblR3C5->text(), QString("61"));
     }
 
     // Cancel, or closing the window, changes nothing; the heading opens the dialog by mouse or
