@@ -281,6 +281,11 @@ void TfPlan::SetStrategyToCustom() {
     if (cbPayoffStrategy->currentIndex() != custom) cbPayoffStrategy->setCurrentIndex(custom);
 }
 
+void TfPlan::SetStrategy(const QString& strategy) {
+    const int index = cbPayoffStrategy->findText(strategy, Qt::MatchExactly);
+    if (index >= 0 && cbPayoffStrategy->currentIndex() != index) cbPayoffStrategy->setCurrentIndex(index);
+}
+
 void TfPlan::MakeThemeAdjustments() {
     const QString css = QStringLiteral("color: %1;").arg(TAppinfo::GetLabelFontColor().name());
     for (QLabel* label : {lblPlanName, lblPledgeMoney, lblStartMonth, lblStrategy}) label->setStyleSheet(css);

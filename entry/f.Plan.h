@@ -54,6 +54,8 @@ public:
     // Puts a pledge amount (a whole number, as text) into the pledge field; stored like a typed one.
     void SetPledgeMoney(const QString& value);
     void SetStrategyToCustom();
+    // Chooses a strategy as the person would on the list: the usual change handling follows.
+    void SetStrategy(const QString& strategy);
     void MakeThemeAdjustments();
     int RowID() const { return FRowID; }
 

@@ -1,10 +1,12 @@
 #include "f.DebtReduction.h"
 
+#include "f.Compare.h"
 #include "f.Goalpost.h"
 #include "u.AppInfo.h"
 #include "u.DashboardCharts.h"
 #include "u.EngineOps.h"
 #include "u.GetHelp.h"
+#include "u.PlanIO.h"
 #include "u.SlotGuard.h"
 #include "u.Sql.h"
 
@@ -16,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -172,7 +175,18 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, QWidget* parent)
         addRow(kSeaGreen, cells, names, QStringLiteral("Savings"));
     }
     lytTop->setFixedHeight(4 * (kRowHeight + 1));
-    page->addWidget(lytTop, 0, Qt::AlignLeft);
+    btnCompare = new QPushButton(QStringLiteral("&Compare strategies\u2026"), lytDebtReduction);
+    btnCompare->setObjectName(QStringLiteral("btnCompare"));
+    btnCompare->setAccessibleName(QStringLiteral("Compare strategies"));
+    btnCompare->setToolTip(
+        QStringLiteral("See Avalanche, Snowball and your own order side by side"));
+    connect(btnCompare, &QPushButton::clicked, this, Guarded([this] { btnCompareClick(); }));
+    auto* topRow = new QHBoxLayout();
+    topRow->setSpacing(12);
+    topRow->addWidget(lytTop, 0, Qt::AlignTop);
+    topRow->addWidget(btnCompare, 0, Qt::AlignTop);
+    topRow->addStretch();
+    page->addLayout(topRow);
 
     const std::pair<QLabel*, const char*> figureNames[] = {
         {lblR2C2, "Minimum Payments number of debts"}, {lblR2C3, "Minimum Payments debt"},
@@ -356,6 +370,23 @@ double TfDebtReduction::StoredPledgeMoney() {
     query.SetSQL(QStringLiteral("SELECT PledgeMoney FROM Plan WHERE RowID = 1;"));
     query.Open();
     return query.Eof() ? 0 : query.FieldAsFloat(QStringLiteral("PledgeMoney"));
+}
+
+void TfDebtReduction::btnCompareClick() {
+    TStrategyComparison comparison;
+    {
+        TBusyCursor busy;
+        TPaymentPlan plan;
+        LoadPaymentPlan(FEngine.Connection(), plan, TOrderChoice::ocPriority);
+        comparison = CompareStrategies(plan, TAppinfo::GetMinPmtAllowed());
+    }
+    QString chosen;
+    {
+        auto dialog = std::make_unique<TfCompare>(comparison, window());
+        if (dialog->exec() != QDialog::Accepted) return;
+        chosen = dialog->ChosenStrategy();
+    }
+    if (!chosen.isEmpty()) emit StrategyChosen(chosen);
 }
 
 void TfDebtReduction::SaveDonutChartAsImage() {

@@ -9,6 +9,7 @@
 
 class QFrame;
 class QLabel;
+class QPushButton;
 class TBarChart;
 class TDonutChart;
 class TEngineOps;
@@ -26,6 +27,8 @@ public:
     void MakeThemeAdjustments();
     // The Goalpost flow: the dialog, the pledge search, and the pledge handed on.
     void lblDebtFreeDateClick();
+    // The strategies side by side; a chosen strategy goes on to the plan settings.
+    void btnCompareClick();
     // The donut on a white background as "DonutChart.png" in the data folder.
     void SaveDonutChartAsImage();
 
@@ -63,10 +66,13 @@ public:
     QFrame* rectSavingsMonths = nullptr;
     QLabel* lblSavingsInterest = nullptr;
     QLabel* lblSavingsMonths = nullptr;
+    QPushButton* btnCompare = nullptr;
 
 signals:
     // The Goalpost search found this pledge (a whole number, as text) for the plan settings.
     void PledgeMoneyChosen(const QString& pledgeText);
+    // The person chose to pay off in this strategy's order instead ("Avalanche" or "Snowball").
+    void StrategyChosen(const QString& strategy);
     // A line for the main window's log.
     void Logged(const QString& line);
 

@@ -15,17 +15,23 @@
 #include "u.EngineOps.h"
 #include "u.Messages.h"
 #include "u.OpenURL.h"
+#include "u.ScheduleExport.h"
 #include "u.SlotGuard.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -108,6 +114,7 @@ void TfMain::CreateMenus() {
     mbPaymentPlanSaveAs = AddItem(mbFile, "mbPaymentPlanSaveAs", QStringLiteral("Payment Plan Save As..."));
     mbFile->addSeparator()->setObjectName(QStringLiteral("mbSpacer2"));
     mbPrintWorksheet = AddItem(mbFile, "mbPrintWorksheet", QStringLiteral("Print Data Entry Worksheet..."));
+    mbExportSchedules = AddItem(mbFile, "mbExportSchedules", QStringLiteral("Export Schedules..."));
     mbFile->addSeparator()->setObjectName(QStringLiteral("mbSpacer3"));
     mbExit = AddItem(mbFile, "mbExit", QStringLiteral("Exit"));
     mbNewPaymentPlan->setShortcut(QKeySequence::New);
@@ -171,6 +178,7 @@ void TfMain::CreateMenus() {
     connect(mbSavePaymentPlan, &QAction::triggered, this, Guarded([this] { SaveCurrentPlan(); }));
     connect(mbPaymentPlanSaveAs, &QAction::triggered, this, Guarded([this] { SavePlanAs(); }));
     connect(mbPrintWorksheet, &QAction::triggered, this, Guarded([] { fReports->btnDataEntryWorksheetClick(); }));
+    connect(mbExportSchedules, &QAction::triggered, this, Guarded([this] { ExportSchedules(); }));
     connect(mbExit, &QAction::triggered, this, Guarded([this] { ExitProgram(); }));
     connect(mbDefaultScreenSize, &QAction::triggered, this, [this] {
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
@@ -273,6 +281,8 @@ void TfMain::CreateLayout() {
     // The pledge found by the Goalpost flow goes into the plan settings, whose change handling
     // stores it and refreshes the dashboard.
     connect(fDebtReduction, &TfDebtReduction::PledgeMoneyChosen, fPlan, &TfPlan::SetPledgeMoney);
+    // A strategy chosen in the comparison goes through the plan settings like a choice there.
+    connect(fDebtReduction, &TfDebtReduction::StrategyChosen, fPlan, &TfPlan::SetStrategy);
     connect(fDebtReduction, &TfDebtReduction::Logged, this, [this](const QString& line) { Log(line); });
 }
 
@@ -301,6 +311,7 @@ void TfMain::SetDebtsTabActive() { tcRight->setCurrentWidget(tabDebts); }
 void TfMain::UpdateTabs() {
     const bool hasDebts = fDebts && fDebts->sgDebts && fDebts->sgDebts->rowCount() > 0;
     for (QWidget* tab : {tabPaymentRec, tabDebtReduction, tabReports}) tcRight->setTabEnabled(tcRight->indexOf(tab), hasDebts);
+    mbExportSchedules->setEnabled(hasDebts);
 }
 
 bool TfMain::IsDebtReductionTabSelected() const { return tcRight->currentWidget() == tabDebtReduction; }
@@ -404,6 +415,32 @@ void TfMain::SavePlanAs() {
 void TfMain::ExitProgram() {
     if (dmSQLite && dmSQLite->conSQLite.Connected()) dmSQLite->conSQLite.Close();
     close();
+}
+
+TfMain::TFileNameAsker TfMain::AskExportFileName = [](QWidget* parent, const QString& suggested) {
+    // The overwrite question is ours (ExportSchedules), so it reads the same everywhere.
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Export Schedules"), suggested,
+                                        QStringLiteral("CSV files (*.csv)"), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+};
+
+void TfMain::ExportSchedules() {
+    QString name = fPlan->GetPlanName().trimmed();
+    name.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|])")), QStringLiteral("-"));
+    if (name.isEmpty()) name = QStringLiteral("Payment plan");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString path = AskExportFileName(this, QDir(folder).filePath(name + QStringLiteral(" schedules.csv")));
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+    if (QFileInfo::exists(path) &&
+        KtMsgDialogYN(QStringLiteral("%1 already exists.\r\nDo you want to replace it?")
+                          .arg(QDir::toNativeSeparators(path)),
+                      3) != mrYes)
+        return;
+    FEngine->MinimumPayments(TAppinfo::GetMinPmtAllowed());
+    FEngine->KelvoPayments();
+    WriteSchedulesCsv(dmSQLite->conSQLite, path);
+    Log(QStringLiteral("Schedules exported to ") + QDir::toNativeSeparators(path));
 }
 
 void TfMain::ShowAbout() {

@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 #include <memory>
 
 class QAction;
@@ -39,6 +41,11 @@ public:
     void SavePlanAs();
     void ExitProgram();
     void ShowAbout();
+    // Both schedules of the open plan, recomputed, into one CSV file the person names.
+    void ExportSchedules();
+    // Asks for the CSV file's name (suggested name given); empty when cancelled. Tests replace it.
+    using TFileNameAsker = std::function<QString(QWidget* parent, const QString& suggested)>;
+    static TFileNameAsker AskExportFileName;
     // Reloads every screen from the working tables.
     void RefreshFromDatabase();
 
@@ -50,6 +57,7 @@ public:
     QAction* mbSavePaymentPlan = nullptr;
     QAction* mbPaymentPlanSaveAs = nullptr;
     QAction* mbPrintWorksheet = nullptr;
+    QAction* mbExportSchedules = nullptr;
     QAction* mbExit = nullptr;
     QMenu* mbPrefrences = nullptr;
     QAction* mbDefaultScreenSize = nullptr;

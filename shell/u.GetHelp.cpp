@@ -15,6 +15,7 @@ const QHash<QString, QString>& HelpTopics() {
         {"dtOneOffDate", "oneoff-date"},     {"nbOneOffAmount", "oneoff-amount"}, {"sgPayments", "one-offs"},
         {"edDebtType", "debt-type"},         {"edCreditorName", "creditor-name"}, {"edAPR", "apr"},
         {"edBalance", "balance"},            {"edPayment", "payment"},
+        {"fCompare", "compare"},             {"btnCompare", "compare"},
     };
     return topics;
 }

@@ -7,8 +7,10 @@
 #include "u.DebtReduction.h"
 #include "u.EngineOps.h"
 #include "u.PlanIO.h"
+#include "u.ScheduleExport.h"
 #include "u.StrategyCompare.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace enginetest;
@@ -155,6 +157,43 @@ private slots:
         QCOMPARE(c.Sentence,
                  QString("Neither order pays these debts off: raise the monthly payments or the "
                          "pledge."));
+    }
+
+    // The CSV holds every row of both result tables and reads back to the same numbers; a
+    // creditor name that a spreadsheet would run as a formula stays plain text.
+    void schedulesCsv() {
+        kelvotest::Exec(Con(), "UPDATE Debts SET CreditorName = '=HYPERLINK(\"x\")' "
+                               "WHERE CreditorName = 'Visa'");
+        TEngineOps ops(Con());
+        ops.MinimumPayments(25);
+        ops.KelvoPayments();
+        const QByteArray csv = SchedulesCsv(Con());
+        QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+        QStringList lines = QString::fromUtf8(csv.mid(3)).split("\r\n");
+        QCOMPARE(lines.takeLast(), QString());
+        QCOMPARE(lines.takeFirst(),
+                 QString("Schedule,RecordNum,PaymentNumber,PaymentDate,Priority,CreditorName,"
+                         "StartBalance,PaymentAmount,Interest,Principal,NewBalance"));
+        QCOMPARE(lines.filter(QRegularExpression("^Minimum payments,")).size(), 758);
+        QCOMPARE(lines.filter(QRegularExpression("^Kelvo plan,")).size(), 158);
+        QVERIFY(lines.contains(
+            "Minimum payments,1,1,2025-06-01,1,Mom & Dad,500.00,50.00,0.00,50.00,450.00"));
+
+        // Column sums agree with the tables to the cent.
+        qint64 minInterest = 0, kelvoPaid = 0;
+        for (const QString& line : lines) {
+            const QStringList f = line.split(',');
+            QCOMPARE(f.size(), 11);
+            if (f[0] == "Minimum payments") minInterest += Cents(f[8].toDouble());
+            else kelvoPaid += Cents(f[7].toDouble());
+            QVERIFY(QRegularExpression("^\\d{4}-\\d{2}-\\d{2}$").match(f[3]).hasMatch());
+        }
+        QCOMPARE(minInterest, Cents(kelvotest::Value(Con(), "SELECT SUM(Interest) FROM "
+                                                            "tblMinPaymentsFromArray").toDouble()));
+        QCOMPARE(kelvoPaid, Cents(kelvotest::Value(Con(), "SELECT SUM(PaymentAmount) FROM "
+                                                          "tblKTPaymentsFromArray").toDouble()));
+        QVERIFY(lines.filter("\"'=HYPERLINK(\"\"x\"\")\"").size() > 0);
+        QVERIFY(lines.filter(",=HYPERLINK").isEmpty());
     }
 
     void sentence_data() {
