@@ -18,6 +18,17 @@ const QLocale& FigureLocale() {
     return locale;
 }
 
+// "1st", "2nd", "3rd", "4th" ... "11th", "12th", "13th", "21st".
+QString Ordinal(int n) {
+    const int lastTwo = n % 100, last = n % 10;
+    const char* suffix = (lastTwo >= 11 && lastTwo <= 13) ? "th"
+                         : last == 1                      ? "st"
+                         : last == 2                      ? "nd"
+                         : last == 3                      ? "rd"
+                                                          : "th";
+    return QString::number(n) + QLatin1String(suffix);
+}
+
 QString Money(double value) { return FigureLocale().toString(qint64(value)); }
 
 QString StrategyCaption(const TStrategyResult& r) {
@@ -83,7 +94,7 @@ TfCompare::TfCompare(const TStrategyComparison& comparison, QWidget* parent) : Q
     sgStrategies = ReadOnlyTable(this, "sgStrategies", QStringLiteral("Strategies side by side"));
     const QStringList headings{QStringLiteral("Strategy"), QStringLiteral("Debt-free"),
                                QStringLiteral("Months"), QStringLiteral("Total interest"),
-                               QStringLiteral("Interest saved"), QStringLiteral("Paid off in order")};
+                               QStringLiteral("Interest saved")};
     sgStrategies->setColumnCount(int(headings.size()));
     sgStrategies->setHorizontalHeaderLabels(headings);
     sgStrategies->setRowCount(int(comparison.Rows.size()));
@@ -99,11 +110,9 @@ TfCompare::TfCompare(const TStrategyComparison& comparison, QWidget* parent) : Q
         SetCell(sgStrategies, row, 3, Money(r.Interest), mark);
         SetCell(sgStrategies, row, 4, r.Minimum ? QStringLiteral("\u2014") : Money(r.InterestSaved),
                 mark);
-        SetCell(sgStrategies, row, 5, r.PayoffOrder.join(QStringLiteral(", ")), mark,
-                Qt::AlignLeft | Qt::AlignVCenter);
     }
     sgStrategies->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    sgStrategies->horizontalHeader()->setStretchLastSection(true);
+    sgStrategies->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     FitTable(sgStrategies);
     layout->addWidget(sgStrategies);
 
@@ -117,7 +126,8 @@ TfCompare::TfCompare(const TStrategyComparison& comparison, QWidget* parent) : Q
     lblSentence->setAccessibleDescription(comparison.Sentence);
     layout->addWidget(lblSentence);
 
-    // One row per debt, one column per way of paying: the month that debt is gone.
+    // One row per debt, one column per way of paying: the month that debt is gone, and which
+    // debt it is to go under that strategy ("Jul 2025 (1st)").
     auto* monthsHeading = new QLabel(QStringLiteral("When each debt is paid off"), this);
     monthsHeading->setObjectName(QStringLiteral("lblPayoffMonths"));
     monthsHeading->setFont(bold);
@@ -150,15 +160,22 @@ TfCompare::TfCompare(const TStrategyComparison& comparison, QWidget* parent) : Q
             QString text = QStringLiteral("Not paid off");
             for (const TDebtPayoff& d : r.Debts) {
                 if (d.CreditorName != debts[row] || seen++ != nth) continue;
-                if (d.PayoffDate)
-                    text = FigureLocale().toString(*d.PayoffDate, QStringLiteral("MMM yyyy"));
+                if (d.PayoffDate) {
+                    // Debts paid off in the same month share their place.
+                    int place = 1;
+                    for (const TDebtPayoff& other : r.Debts)
+                        if (other.PayoffDate && *other.PayoffDate < *d.PayoffDate) ++place;
+                    text = QStringLiteral("%1 (%2)").arg(
+                        FigureLocale().toString(*d.PayoffDate, QStringLiteral("MMM yyyy")),
+                        Ordinal(place));
+                }
                 break;
             }
             SetCell(sgPayoffMonths, row, col + 1, text, r.Current, Qt::AlignCenter);
         }
     }
     sgPayoffMonths->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    sgPayoffMonths->horizontalHeader()->setStretchLastSection(true);
+    sgPayoffMonths->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     FitTable(sgPayoffMonths);
     layout->addWidget(sgPayoffMonths);
 
@@ -186,6 +203,7 @@ TfCompare::TfCompare(const TStrategyComparison& comparison, QWidget* parent) : Q
     layout->addWidget(buttons);
 
     resize(std::max(sizeHint().width(), 760), sizeHint().height());
+    btnClose->setFocus();  // the tables show no focus frame until the person tabs into them
 }
 
 void TfCompare::Choose(const QString& strategy) {
