@@ -164,10 +164,11 @@ QString TdmSQLite::PayoffOrderClause(const QString& orderBy) {
                                                 : orderBy + QStringLiteral(", Priority, rowid");
 }
 
-void TdmSQLite::RenumberPriorities(TSqlConnection& connection, const QString& orderBy) {
-    // Empties Debts before writing it back in order, so it must never stop half-way.
-    TSqlTransaction transaction(connection);
-    TSqlQuery query(connection);
+namespace {
+
+// Writes the debts back numbered 1..n in the order `order` (an ORDER BY clause, which may use
+// the parameters bound on query). Empties Debts first, so it runs inside the caller's transaction.
+void RewriteInOrder(TSqlQuery& query, const QString& order) {
     query.SetSQL(QStringLiteral(
         "DELETE FROM Debts_Temp;"
         "INSERT INTO Debts_Temp (Priority, DebtType, CreditorName, APR, Balance, Payment) "
@@ -176,9 +177,94 @@ void TdmSQLite::RenumberPriorities(TSqlConnection& connection, const QString& or
         "DELETE FROM Debts;"
         "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
         "SELECT Priority, DebtType, CreditorName, APR, Balance, Payment FROM Debts_Temp ORDER BY Priority;"));
-    query.SetMacro(QStringLiteral("ob"), PayoffOrderClause(orderBy));
+    query.SetMacro(QStringLiteral("ob"), order);
     query.ExecSQL();
+}
+
+}  // namespace
+
+void TdmSQLite::RenumberPriorities(TSqlConnection& connection, const QString& orderBy) {
+    // Empties Debts before writing it back in order, so it must never stop half-way.
+    TSqlTransaction transaction(connection);
+    TSqlQuery query(connection);
+    RewriteInOrder(query, PayoffOrderClause(orderBy));
     transaction.Commit();
+}
+
+void TdmSQLite::WriteDebt(const QString& sql, const TDebtEntry& debt) {
+    qry.SetSQL(sql);
+    qry.Bind(QStringLiteral(":dt"), debt.DebtType)
+        .Bind(QStringLiteral(":cn"), debt.CreditorName)
+        .Bind(QStringLiteral(":apr"), debt.APR)
+        .Bind(QStringLiteral(":bal"), debt.Balance)
+        .Bind(QStringLiteral(":pmt"), debt.Payment);
+    qry.ExecSQL();
+}
+
+void TdmSQLite::AddDebt(const TDebtEntry& debt, const QString& orderBy) {
+    TSqlTransaction transaction(conSQLite);
+    qry.ClearParams();
+    // Last in the order it is given, until the renumbering places it.
+    WriteDebt(QStringLiteral("INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
+                             "VALUES ((SELECT COUNT(*) FROM Debts) + 1, :dt, :cn, :apr, :bal, :pmt);"),
+              debt);
+    RenumberPriorities(conSQLite, orderBy);
+    transaction.Commit();
+}
+
+void TdmSQLite::UpdateDebt(int rowid, const TDebtEntry& debt, const QString& orderBy) {
+    TSqlTransaction transaction(conSQLite);
+    qry.ClearParams();
+    qry.Bind(QStringLiteral(":rid"), rowid);
+    WriteDebt(QStringLiteral("UPDATE Debts SET DebtType = :dt, CreditorName = :cn, APR = :apr, Balance = :bal, "
+                             "Payment = :pmt WHERE RowID = :rid;"),
+              debt);
+    RenumberPriorities(conSQLite, orderBy);
+    transaction.Commit();
+}
+
+void TdmSQLite::DeleteDebt(int rowid, const QString& orderBy) {
+    TSqlTransaction transaction(conSQLite);
+    qry.ClearParams();
+    qry.SetSQL(QStringLiteral("DELETE FROM Debts WHERE RowID = :rid;"));
+    qry.Bind(QStringLiteral(":rid"), rowid);
+    qry.ExecSQL();
+    RenumberPriorities(conSQLite, orderBy);
+    transaction.Commit();
+}
+
+bool TdmSQLite::MoveDebt(int rowid, double priority, bool up) {
+    TSqlTransaction transaction(conSQLite);
+    qry.ClearParams();
+    qry.SetSQL(QStringLiteral("UPDATE Plan SET Strategy = 'Custom' WHERE Strategy IS NOT 'Custom';"));
+    qry.ExecSQL();
+    const bool switched = qry.RowsAffected() > 0;
+    // Half way past the neighbour, in the user's own order: the debts are written once.
+    TSqlQuery query(conSQLite);
+    query.Bind(QStringLiteral(":rid"), rowid).Bind(QStringLiteral(":pri"), up ? priority - 1.5 : priority + 1.5);
+    RewriteInOrder(query, QStringLiteral("CASE WHEN rowid = :rid THEN :pri ELSE Priority END, rowid"));
+    transaction.Commit();
+    TAppinfo::OrderBy = QStringLiteral("Priority");
+    return switched;
+}
+
+void TdmSQLite::ChangeStrategy(const QString& strategy, const QString& orderBy) {
+    TSqlTransaction transaction(conSQLite);
+    qry.ClearParams();
+    qry.SetSQL(QStringLiteral("UPDATE Plan SET Strategy = :st;"));
+    qry.Bind(QStringLiteral(":st"), strategy);
+    qry.ExecSQL();
+    RenumberPriorities(conSQLite, orderBy);
+    transaction.Commit();
+}
+
+void TdmSQLite::SavePlanAs(int& PlanID) {
+    TSqlTransaction transaction(conSQLite);
+    int id = 0;
+    SavePlan(id);  // the new saved plan
+    SavePlan(id);  // the working plan stamped with its id
+    transaction.Commit();
+    PlanID = id;
 }
 
 void TdmSQLite::SavePlan(int& PlanID) {

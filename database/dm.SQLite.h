@@ -23,6 +23,28 @@ public:
     // Saves the working plan: PlanID 0 creates a new saved plan and returns its id in PlanID.
     void SavePlan(int& PlanID);
 
+    // The editors' operations of several steps. Each is one transaction with one renumbering of
+    // the debts 1..n in the payoff order orderBy: a failure leaves the tables as they were.
+    struct TDebtEntry {
+        QString DebtType;
+        QString CreditorName;
+        double APR = 0;
+        double Balance = 0;
+        double Payment = 0;
+    };
+    void AddDebt(const TDebtEntry& debt, const QString& orderBy);
+    void UpdateDebt(int rowid, const TDebtEntry& debt, const QString& orderBy);
+    void DeleteDebt(int rowid, const QString& orderBy);
+    // Moves the debt at priority one place up or down (half way past its neighbour, then the
+    // renumbering in the user's own order makes it a swap) and makes the plan's strategy Custom,
+    // with TAppinfo::OrderBy to match. Answers whether the strategy was something else before.
+    bool MoveDebt(int rowid, double priority, bool up);
+    // Stores the plan's strategy and renumbers the debts in its order orderBy.
+    void ChangeStrategy(const QString& strategy, const QString& orderBy);
+    // Save As: the working plan becomes a new saved plan, and the working plan is stamped with
+    // its id (both saves or neither); PlanID receives the new id.
+    void SavePlanAs(int& PlanID);
+
     static QString FormatISODate(const QDate& date);
 
     // Why the connection's database is no usable plan database ("the file is damaged (...)",
@@ -53,6 +75,7 @@ private:
     void UpdateHistPlan(int PlanID);
     void SaveHistOneOffPayments(int PlanID);
     void SaveHistDebts(int PlanID);
+    void WriteDebt(const QString& sql, const TDebtEntry& debt);
 
     QString FFileName;
     TSqlQuery qry{conSQLite};

@@ -152,6 +152,7 @@ void TSqlConnection::Open() {
     FDb = db;
     sqlite3_extended_result_codes(FDb, 0);
     sqlite3_busy_timeout(FDb, BusyTimeoutMs);
+    InstallTrace();
     try {
         ExecSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = DELETE; "
                                "PRAGMA cache_size = 10000; PRAGMA foreign_keys = ON;"));
@@ -159,6 +160,26 @@ void TSqlConnection::Open() {
         Close();
         throw;
     }
+}
+
+void TSqlConnection::SetTrace(TTrace trace) {
+    FTrace = std::move(trace);
+    if (FDb) InstallTrace();
+}
+
+void TSqlConnection::InstallTrace() {
+    if (!FTrace) {
+        sqlite3_trace_v2(FDb, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_trace_v2(
+        FDb, SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void*, void* text) {
+            const auto* self = static_cast<const TSqlConnection*>(context);
+            if (self->FTrace) self->FTrace(QString::fromUtf8(static_cast<const char*>(text)));
+            return 0;
+        },
+        this);
 }
 
 void TSqlConnection::OpenCopyOf(const QString& fileName) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -80,6 +81,11 @@ public:
     bool InTransaction();
     qint64 LastInsertRowId();
 
+    // Hands the text of every statement to trace as it starts to run (tests count them); an
+    // empty function stops it. Kept across a reconnect.
+    using TTrace = std::function<void(const QString& statement)>;
+    void SetTrace(TTrace trace);
+
 private:
     friend class TSqlQuery;
     QString FDatabase;
@@ -87,6 +93,8 @@ private:
     // The queries bound to this connection: Close() closes their result sets first, because a
     // statement left open keeps the closed connection (and its exclusive file lock) alive.
     std::vector<TSqlQuery*> FQueries;
+    TTrace FTrace;
+    void InstallTrace();
 };
 
 // A query object bound to the connection. SQL may hold several statements; named parameters

@@ -1,8 +1,6 @@
 #include "f.Debts.h"
 
 #include "dm.SQLite.h"
-#include "f.Main.h"
-#include "f.Plan.h"
 #include "u.AppInfo.h"
 #include "u.GetHelp.h"
 #include "u.KTCalcs.h"
@@ -25,8 +23,6 @@
 #include <algorithm>
 #include <cmath>
 
-TfDebts* fDebts = nullptr;
-
 namespace {
 
 const QString kBlankValue = QStringLiteral("Sorry, we can't accept a blank value.\r\nPlease enter a value and try again.");
@@ -47,15 +43,12 @@ QLabel* PromptLabel(const QString& name, const QString& text, QWidget* buddy, QW
 
 }  // namespace
 
-TfDebts::TfDebts(QWidget* parent) : QWidget(parent) {
+TfDebts::TfDebts(TdmSQLite& store, QWidget* parent) : QWidget(parent), FStore(store) {
     setObjectName(QStringLiteral("fDebts"));
     CreateControls();
-    FormCreate();
 }
 
-TfDebts::~TfDebts() {
-    if (fDebts == this) fDebts = nullptr;
-}
+TfDebts::~TfDebts() = default;
 
 void TfDebts::CreateControls() {
     auto* lytDebts = new QVBoxLayout(this);
@@ -218,14 +211,14 @@ void TfDebts::AlignEntryStrip() {
 }
 
 void TfDebts::FormCreate() {
-    qryD = std::make_unique<TSqlQuery>(dmSQLite->conSQLite);
+    qryD = std::make_unique<TSqlQuery>(FStore.conSQLite);
     ResetEditor(TEditorMode::Add);
     RefreshDebtGridWithData();
     AttachHelpKey({edDebtType, edCreditorName, edAPR, edBalance, edPayment});
 }
 
 void TfDebts::WriteLog(const QString& text) {
-    if (fMain) fMain->Log(QStringLiteral("fDebts --> ") + text, false);
+    emit LogLine(QStringLiteral("fDebts --> ") + text);
 }
 
 void TfDebts::SetModifiedToTrue(const QString& sender) {
@@ -294,59 +287,23 @@ void TfDebts::btnAddUpdateClick() {
         return;
     }
 
-    {
-        // The write and the renumbering succeed together or not at all; on failure the entry
-        // strip still holds what the user typed.
-        TSqlTransaction transaction(dmSQLite->conSQLite);
-        if (FRowID != 0)
-            UpdateDebt();
-        else
-            InsertDebt();
-        RenumberPriorities();
-        transaction.Commit();
-    }
-    RefreshDebtGridWithData();
-    ResetEditor(TEditorMode::Add);
+    // The write and the renumbering succeed together or not at all; on failure the entry strip
+    // still holds what the user typed.
+    const TdmSQLite::TDebtEntry debt{edDebtType->currentText(), edCreditorName->text().trimmed(), edAPR->value(),
+                                     edBalance->value(), edPayment->value()};
+    if (FRowID != 0)
+        FStore.UpdateDebt(FRowID, debt, TAppinfo::GetOrderBy());
+    else
+        FStore.AddDebt(debt, TAppinfo::GetOrderBy());
+    ShowDebtsInOrder();
     edDebtType->setFocus();
     SetModifiedToTrue(btnAddUpdate->objectName());
-}
-
-void TfDebts::InsertDebt() {
-    qryD->SetSQL(QStringLiteral("SELECT COUNT(*) AS c FROM Debts"));
-    qryD->Open();
-    const qint64 count = qryD->Eof() ? 0 : qryD->FieldAsInteger(QStringLiteral("c"));
-    qryD->Close();
-    qryD->ClearParams();
-    qryD->SetSQL(QStringLiteral("INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
-                                "VALUES (:f1, :f2, :f3, :f4, :f5, :f6);"));
-    qryD->Bind(QStringLiteral(":f1"), count + 1)
-        .Bind(QStringLiteral(":f2"), edDebtType->currentText())
-        .Bind(QStringLiteral(":f3"), edCreditorName->text().trimmed())
-        .Bind(QStringLiteral(":f4"), edAPR->value())
-        .Bind(QStringLiteral(":f5"), edBalance->value())
-        .Bind(QStringLiteral(":f6"), edPayment->value());
-    qryD->ExecSQL();
-}
-
-void TfDebts::UpdateDebt() {
-    qryD->ClearParams();
-    qryD->SetSQL(QStringLiteral("UPDATE Debts SET DebtType = :f1, CreditorName = :f2, APR = :f3, Balance = :f4, "
-                                "Payment = :f5 WHERE RowID = :rid;"));
-    qryD->Bind(QStringLiteral(":f1"), edDebtType->currentText())
-        .Bind(QStringLiteral(":f2"), edCreditorName->text().trimmed())
-        .Bind(QStringLiteral(":f3"), edAPR->value())
-        .Bind(QStringLiteral(":f4"), edBalance->value())
-        .Bind(QStringLiteral(":f5"), edPayment->value())
-        .Bind(QStringLiteral(":rid"), FRowID);
-    qryD->ExecSQL();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Payoff order and the grid
 
 QString TfDebts::OrderClause() const { return TdmSQLite::PayoffOrderClause(TAppinfo::GetOrderBy()); }
-
-void TfDebts::RenumberPriorities() { TdmSQLite::RenumberPriorities(dmSQLite->conSQLite, TAppinfo::GetOrderBy()); }
 
 int TfDebts::LoadDebtGrid() {
     qryD->ClearParams();
@@ -358,9 +315,14 @@ int TfDebts::LoadDebtGrid() {
 
 void TfDebts::RefreshDebtGridWithData() {
     ResetEditor(TEditorMode::Add);
-    RenumberPriorities();
+    TdmSQLite::RenumberPriorities(FStore.conSQLite, TAppinfo::GetOrderBy());
+    ShowDebtsInOrder();
+}
+
+void TfDebts::ShowDebtsInOrder() {
+    ResetEditor(TEditorMode::Add);
     const int rows = LoadDebtGrid();
-    if (fMain) fMain->UpdateTabs();
+    emit DebtsShown(rows);
     UpdateSummaryInformation(rows > 0);
 }
 
@@ -394,16 +356,8 @@ void TfDebts::GridCellClick(const QString& column, int row) {
     if (column == QLatin1String("colDelete")) {
         ResetEditor(TEditorMode::Add);
         if (!AskDeleteItem()) return;
-        {
-            TSqlTransaction transaction(dmSQLite->conSQLite);
-            qryD->ClearParams();
-            qryD->SetSQL(QStringLiteral("DELETE FROM Debts WHERE RowID = :rid;"));
-            qryD->Bind(QStringLiteral(":rid"), rowid);
-            qryD->ExecSQL();
-            RenumberPriorities();
-            transaction.Commit();
-        }
-        RefreshDebtGridWithData();
+        FStore.DeleteDebt(rowid, TAppinfo::GetOrderBy());
+        ShowDebtsInOrder();
         SetModifiedToTrue(column);
     } else if (column == QLatin1String("colEdit")) {
         ResetEditor(TEditorMode::Update);
@@ -431,23 +385,11 @@ void TfDebts::MoveDebt(int row, bool up, const QString& sender) {
     const double priority = GridCellValue(sgDebts, row, colPriority).toDouble();
     const int column = sgDebts->currentColumn();
     ResetEditor(TEditorMode::Add);
-    {
-        // The half-way priority, the switch to Custom and the renumbering land together: a failure
-        // leaves the order and the strategy as they were.
-        TSqlTransaction transaction(dmSQLite->conSQLite);
-        // Half way past the neighbour: the renumbering under the user's own order turns it into a swap.
-        qryD->ClearParams();
-        qryD->SetSQL(QStringLiteral("UPDATE Debts SET Priority = :pri WHERE RowID = :rid;"));
-        qryD->Bind(QStringLiteral(":pri"), up ? priority - 1.5 : priority + 1.5).Bind(QStringLiteral(":rid"), rowid);
-        qryD->ExecSQL();
-        if (fPlan)
-            fPlan->SetStrategyToCustom();
-        else
-            TAppinfo::OrderBy = QStringLiteral("Priority");
-        RenumberPriorities();
-        transaction.Commit();
-    }
-    RefreshDebtGridWithData();
+    // The new place, the switch to Custom and the renumbering land together: a failure leaves
+    // the order and the strategy as they were.
+    const bool switched = FStore.MoveDebt(rowid, priority, up);
+    ShowDebtsInOrder();
+    if (switched) emit StrategySwitchedToCustom();
     SelectGridRow(sgDebts, up ? row - 1 : row + 1, column);
     SetModifiedToTrue(sender);
 }

@@ -15,17 +15,22 @@ class QLabel;
 class QLineEdit;
 class QTableWidget;
 class QToolButton;
+class TdmSQLite;
 class TSqlQuery;
 
 class TfDebts : public QWidget {
     Q_OBJECT
 public:
-    explicit TfDebts(QWidget* parent = nullptr);
+    explicit TfDebts(TdmSQLite& store, QWidget* parent = nullptr);
     ~TfDebts() override;
+    // Loads the working plan into the screen; run once its signals are connected.
+    void FormCreate();
 
-    // Renumbers the priorities, reloads the grid with no row selected, returns the editor to Add
-    // mode, and updates the main window's tabs and the summary bar.
+    // Renumbers the priorities in the current payoff order, then shows the debts.
     void RefreshDebtGridWithData();
+    // Reloads the grid in payoff order with no row selected, returns the editor to Add mode, and
+    // updates the summary bar; announces the number of rows.
+    void ShowDebtsInOrder();
     void UpdateSummaryInformation(bool GetData);
     void MakeThemeAdjustments();
 
@@ -60,32 +65,35 @@ public:
     QLabel* lblCardsValue = nullptr;
     QLabel* lblLoansValue = nullptr;
 
+signals:
+    // A line for the diagnostic log.
+    void LogLine(const QString& text);
+    // The grid was loaded; rows is its number of rows.
+    void DebtsShown(int rows);
+    // A move made the plan's order the user's own: the strategy is now "Custom" (already stored).
+    void StrategySwitchedToCustom();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate();
     void CreateControls();
     // Places each entry field over its grid column, the buttons over the action columns.
     void AlignEntryStrip();
     void ResetEditor(TEditorMode mode);
     void LoadEditorFromRow(int row);
-    void RenumberPriorities();
     int LoadDebtGrid();
     void btnAddUpdateClick();
     void btnCancelClick();
     void GridCellClick(const QString& column, int row);
     void GridHeaderClick(int column);
     void MoveDebt(int row, bool up, const QString& sender);
-    void InsertDebt();
-    void UpdateDebt();
     void SetModifiedToTrue(const QString& sender);
     void WriteLog(const QString& text);
     QString OrderClause() const;
 
+    TdmSQLite& FStore;
     std::unique_ptr<TSqlQuery> qryD;
     int FRowID = 0;
     TEditorMode FMode = TEditorMode::Add;
 };
-
-extern TfDebts* fDebts;

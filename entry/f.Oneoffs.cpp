@@ -1,8 +1,6 @@
 #include "f.Oneoffs.h"
 
 #include "dm.SQLite.h"
-#include "f.DebtReduction.h"
-#include "f.Main.h"
 #include "u.AppInfo.h"
 #include "u.Clock.h"
 #include "u.GetHelp.h"
@@ -18,8 +16,6 @@
 
 #include <cmath>
 
-TfOneoffs* fOneoffs = nullptr;
-
 namespace {
 
 const QString kZeroValue = QStringLiteral(
@@ -27,15 +23,12 @@ const QString kZeroValue = QStringLiteral(
 
 }  // namespace
 
-TfOneoffs::TfOneoffs(QWidget* parent) : QWidget(parent) {
+TfOneoffs::TfOneoffs(TdmSQLite& store, QWidget* parent) : QWidget(parent), FStore(store) {
     setObjectName(QStringLiteral("fOneoffs"));
     CreateControls();
-    FormCreate();
 }
 
-TfOneoffs::~TfOneoffs() {
-    if (fOneoffs == this) fOneoffs = nullptr;
-}
+TfOneoffs::~TfOneoffs() = default;
 
 void TfOneoffs::CreateControls() {
     auto* lyt = new QVBoxLayout(this);
@@ -112,22 +105,18 @@ void TfOneoffs::CreateControls() {
 }
 
 void TfOneoffs::FormCreate() {
-    qryO = std::make_unique<TSqlQuery>(dmSQLite->conSQLite);
+    qryO = std::make_unique<TSqlQuery>(FStore.conSQLite);
     ResetEditor(TEditorMode::Add);
     SQLDataToGrid();
     AttachHelpKey({dtOneOffDate, nbOneOffAmount, sgPayments});
 }
 
 void TfOneoffs::WriteLog(const QString& text) {
-    if (fMain) fMain->Log(QStringLiteral("fOneOffs --> ") + text, false);
-}
-
-void TfOneoffs::RefreshDashboardIfShown() {
-    if (fMain && fDebtReduction && fMain->IsDebtReductionTabSelected()) fDebtReduction->UpdateDataLabels();
+    emit LogLine(QStringLiteral("fOneOffs --> ") + text);
 }
 
 void TfOneoffs::SetModifiedToTrue(const QString& sender) {
-    MarkPlanModified(sender, [this](const QString& t) { WriteLog(t); }, [this] { RefreshDashboardIfShown(); });
+    MarkPlanModified(sender, [this](const QString& t) { WriteLog(t); }, [this] { emit PaymentsChanged(); });
 }
 
 // ---------------------------------------------------------------------------------------------

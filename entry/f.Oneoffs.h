@@ -12,13 +12,16 @@
 class QLabel;
 class QTableWidget;
 class QToolButton;
+class TdmSQLite;
 class TSqlQuery;
 
 class TfOneoffs : public QWidget {
     Q_OBJECT
 public:
-    explicit TfOneoffs(QWidget* parent = nullptr);
+    explicit TfOneoffs(TdmSQLite& store, QWidget* parent = nullptr);
     ~TfOneoffs() override;
+    // Loads the working plan into the screen; run once its signals are connected.
+    void FormCreate();
 
     // Reloads the grid in date order with no row selected.
     void SQLDataToGrid();
@@ -36,8 +39,13 @@ public:
     QToolButton* btnCancel = nullptr;
     QTableWidget* sgPayments = nullptr;
 
+signals:
+    // A line for the diagnostic log.
+    void LogLine(const QString& text);
+    // A payment was added, changed or deleted (after the modified mark, before its log line).
+    void PaymentsChanged();
+
 private:
-    void FormCreate();
     void CreateControls();
     void ResetEditor(TEditorMode mode);
     void LoadEditorFromRow(int row);
@@ -47,13 +55,11 @@ private:
     void btnAddUpdateClick();
     void btnCancelClick();
     void sgPaymentsCellClick(const QString& column, int row);
-    void RefreshDashboardIfShown();
     void SetModifiedToTrue(const QString& sender);
     void WriteLog(const QString& text);
 
+    TdmSQLite& FStore;
     std::unique_ptr<TSqlQuery> qryO;
     int FRowID = 0;
     TEditorMode FMode = TEditorMode::Add;
 };
-
-extern TfOneoffs* fOneoffs;

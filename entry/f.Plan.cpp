@@ -3,12 +3,10 @@
 #include "u.PaymentPlan.h"
 
 #include "dm.SQLite.h"
-#include "f.DebtReduction.h"
-#include "f.Debts.h"
-#include "f.Main.h"
 #include "u.AppInfo.h"
 #include "u.GetHelp.h"
 #include "u.Messages.h"
+#include "u.SlotGuard.h"
 #include "u.Sql.h"
 
 #include <QButtonGroup>
@@ -24,8 +22,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-TfPlan* fPlan = nullptr;
 
 namespace {
 
@@ -134,15 +130,12 @@ bool TMonthEdit::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // TfPlan
 
-TfPlan::TfPlan(QWidget* parent) : QWidget(parent) {
+TfPlan::TfPlan(TdmSQLite& store, QWidget* parent) : QWidget(parent), FStore(store) {
     setObjectName(QStringLiteral("fPlan"));
     CreateControls();
-    FormCreate();
 }
 
-TfPlan::~TfPlan() {
-    if (fPlan == this) fPlan = nullptr;
-}
+TfPlan::~TfPlan() = default;
 
 void TfPlan::CreateControls() {
     auto* lyt = new QVBoxLayout(this);
@@ -220,42 +213,42 @@ void TfPlan::CreateControls() {
 
     // The typing handlers stay attached; the change handlers run only while attached
     // (EnableOnChangeEvents / DisableOnChangeEvents).
-    connect(edPlanName, &QLineEdit::textEdited, this, [this] { edPlanNameTyping(); });
-    connect(edPledgeMoney, &QLineEdit::textEdited, this, [this] { edPledgeMoneyTyping(); });
+    connect(edPlanName, &QLineEdit::textEdited, this, Guarded([this] { edPlanNameTyping(); }));
+    connect(edPledgeMoney, &QLineEdit::textEdited, this, Guarded([this] { edPledgeMoneyTyping(); }));
 
     // A user's edit counts when committed with Enter or by leaving the field; a text set by the
     // program (the line edit is then not "modified") counts at once.
-    connect(edPlanName, &QLineEdit::returnPressed, this, [this] {
+    connect(edPlanName, &QLineEdit::returnPressed, this, Guarded([this] {
         if (FHandlersAttached) PlanNameChange(edPlanName);
-    });
-    connect(edPlanName, &QLineEdit::editingFinished, this, [this] {
+    }));
+    connect(edPlanName, &QLineEdit::editingFinished, this, Guarded([this] {
         if (FHandlersAttached && FNameTyped) PlanNameChange(edPlanName);
-    });
-    connect(edPlanName, &QLineEdit::textChanged, this, [this] {
+    }));
+    connect(edPlanName, &QLineEdit::textChanged, this, Guarded([this] {
         if (FHandlersAttached && !edPlanName->isModified()) PlanNameChange(edPlanName);
-    });
-    connect(edPledgeMoney, &QLineEdit::returnPressed, this, [this] {
+    }));
+    connect(edPledgeMoney, &QLineEdit::returnPressed, this, Guarded([this] {
         if (FHandlersAttached) PledgeMoneyChange(edPledgeMoney);
-    });
-    connect(edPledgeMoney, &QLineEdit::editingFinished, this, [this] {
+    }));
+    connect(edPledgeMoney, &QLineEdit::editingFinished, this, Guarded([this] {
         if (FHandlersAttached && FPledgeTyped) PledgeMoneyChange(edPledgeMoney);
-    });
-    connect(edPledgeMoney, &QLineEdit::textChanged, this, [this] {
+    }));
+    connect(edPledgeMoney, &QLineEdit::textChanged, this, Guarded([this] {
         if (FHandlersAttached && !edPledgeMoney->isModified()) PledgeMoneyChange(edPledgeMoney);
-    });
-    connect(dtStartMonth, &TMonthEdit::PickerClosed, this, [this] {
+    }));
+    connect(dtStartMonth, &TMonthEdit::PickerClosed, this, Guarded([this] {
         if (FHandlersAttached) StartMonthClosePicker(dtStartMonth);
-    });
-    connect(cbPayoffStrategy, &QComboBox::currentIndexChanged, this, [this] {
+    }));
+    connect(cbPayoffStrategy, &QComboBox::currentIndexChanged, this, Guarded([this] {
         if (FHandlersAttached) PayoffStrategyChange(cbPayoffStrategy);
-    });
-    connect(rbImmediate, &QRadioButton::toggled, this, [this] {
+    }));
+    connect(rbImmediate, &QRadioButton::toggled, this, Guarded([this] {
         if (FHandlersAttached) PlanTypeChange(rbImmediate);
-    });
+    }));
 }
 
 void TfPlan::FormCreate() {
-    qryP = std::make_unique<TSqlQuery>(dmSQLite->conSQLite);
+    qryP = std::make_unique<TSqlQuery>(FStore.conSQLite);
     SQLDataToControls();
     EnableOnChangeEvents();
     AttachHelpKey({edPlanName, dtStartMonth, cbPayoffStrategy, edPledgeMoney, rbImmediate, rbDeferred});
@@ -294,7 +287,7 @@ void TfPlan::MakeThemeAdjustments() {
 QString TfPlan::PlanTypeText() const { return rbDeferred->isChecked() ? rbDeferred->text() : rbImmediate->text(); }
 
 void TfPlan::WriteLog(const QString& text) {
-    if (fMain) fMain->Log(QStringLiteral("fPlan --> ") + text, false);
+    emit LogLine(QStringLiteral("fPlan --> ") + text);
 }
 
 void TfPlan::SetModifiedToTrue(QObject* Sender) {
@@ -304,10 +297,6 @@ void TfPlan::SetModifiedToTrue(QObject* Sender) {
 }
 
 void TfPlan::SetOrderByFromStrategy(const QString& strategy) { TAppinfo::OrderBy = OrderByForStrategy(strategy); }
-
-void TfPlan::RefreshDashboardIfShown() {
-    if (fMain && fDebtReduction && fMain->IsDebtReductionTabSelected()) fDebtReduction->UpdateDataLabels();
-}
 
 void TfPlan::WriteField(const QString& sql, const QVariant& value) {
     qryP->Close();
@@ -407,24 +396,32 @@ void TfPlan::StartMonthClosePicker(QObject* Sender) {
     if (dtStartMonth->hasFocus()) cbPayoffStrategy->setFocus(Qt::OtherFocusReason);
     WriteField(QStringLiteral("UPDATE Plan SET StartDate = :av WHERE RowID = :rid"), FormatISODate(dtStartMonth->date()));
     SetModifiedToTrue(Sender);
-    RefreshDashboardIfShown();
+    emit PlanChanged();
 }
 
-void TfPlan::PayoffStrategyChange(QObject* Sender) {
+void TfPlan::PayoffStrategyChange(QObject* Sender) { StrategyChange(Sender, true); }
+
+void TfPlan::ShowStrategySwitchedToCustom() {
+    const int custom = cbPayoffStrategy->findText(QStringLiteral("Custom"), Qt::MatchExactly);
+    if (cbPayoffStrategy->currentIndex() == custom) return;
+    const bool attached = FHandlersAttached;
+    FHandlersAttached = false;
+    cbPayoffStrategy->setCurrentIndex(custom);
+    FHandlersAttached = attached;
+    StrategyChange(cbPayoffStrategy, false);
+}
+
+void TfPlan::StrategyChange(QObject* Sender, bool storeIt) {
     WriteLog(QString());
     WriteLog(QStringLiteral("Begin PayoffStrategyChange( Sender: TObject )"));
     const QString strategy = cbPayoffStrategy->currentText();
     SetModifiedToTrue(Sender);
     SetOrderByFromStrategy(strategy);
-    {
+    if (storeIt) {
         // The stored strategy and the debts' order change together or not at all.
-        TSqlTransaction transaction(dmSQLite->conSQLite);
-        WriteField(QStringLiteral("UPDATE Plan SET Strategy = :av WHERE RowID = :rid"), strategy);
-        if (fDebts) fDebts->RefreshDebtGridWithData();  // renumbers in the new order
-        transaction.Commit();
+        FStore.ChangeStrategy(strategy, TAppinfo::GetOrderBy());
+        emit StrategyChanged(strategy);
     }
-    RefreshDashboardIfShown();
-    if (strategy == QLatin1String("Custom") && fMain) fMain->SetDebtsTabActive();
     WriteLog(QStringLiteral("SQL ORDER BY = ") + TAppinfo::OrderBy);
     WriteLog(QStringLiteral("End PayoffStrategyChange( Sender: TObject )"));
     WriteLog(QString());
@@ -436,7 +433,7 @@ void TfPlan::PledgeMoneyChange(QObject* Sender) {
     if (!text.isEmpty()) {
         WriteField(QStringLiteral("UPDATE Plan SET PledgeMoney = :av WHERE RowID = :rid"), text.toDouble());
         SetModifiedToTrue(Sender);
-        RefreshDashboardIfShown();
+        emit PlanChanged();
         return;
     }
     KtMsgDialog(kBlankValue, 1);
@@ -446,5 +443,5 @@ void TfPlan::PledgeMoneyChange(QObject* Sender) {
 void TfPlan::PlanTypeChange(QObject* Sender) {
     WriteField(QStringLiteral("UPDATE Plan SET PlanType = :av WHERE RowID = :rid"), PlanTypeText());
     SetModifiedToTrue(Sender);
-    RefreshDashboardIfShown();
+    emit PlanChanged();
 }

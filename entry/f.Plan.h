@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class TdmSQLite;
 class TSqlQuery;
 
 // The start month field: shows "June 2025" and is changed only through its calendar drop-down,
@@ -42,8 +43,10 @@ private:
 class TfPlan : public QWidget {
     Q_OBJECT
 public:
-    explicit TfPlan(QWidget* parent = nullptr);
+    explicit TfPlan(TdmSQLite& store, QWidget* parent = nullptr);
     ~TfPlan() override;
+    // Loads the working plan into the screen; run once its signals are connected.
+    void FormCreate();
 
     void SQLDataToControls();
     void SQLControlsToDatabase();
@@ -56,9 +59,21 @@ public:
     void SetStrategyToCustom();
     // Chooses a strategy as the person would on the list: the usual change handling follows.
     void SetStrategy(const QString& strategy);
+    // A debt move already stored the strategy "Custom": show it and log the change as when the
+    // user chose it, without storing or renumbering again.
+    void ShowStrategySwitchedToCustom();
     void MakeThemeAdjustments();
     int RowID() const { return FRowID; }
 
+signals:
+    // A line for the diagnostic log.
+    void LogLine(const QString& text);
+    // A change that the dashboard shows was stored (start month, pledge, plan type).
+    void PlanChanged();
+    // A new strategy was stored and the debts renumbered in its order.
+    void StrategyChanged(const QString& strategy);
+
+public:
     QLabel* lblPlanName = nullptr;
     QLineEdit* edPlanName = nullptr;
     QLabel* lblStartMonth = nullptr;
@@ -71,11 +86,12 @@ public:
     QRadioButton* rbDeferred = nullptr;
 
 private:
-    void FormCreate();
     void CreateControls();
     void PlanNameChange(QObject* Sender);
     void StartMonthClosePicker(QObject* Sender);
     void PayoffStrategyChange(QObject* Sender);
+    // The change handler's steps; storeIt is false when the strategy is already stored.
+    void StrategyChange(QObject* Sender, bool storeIt);
     void PledgeMoneyChange(QObject* Sender);
     void PlanTypeChange(QObject* Sender);
     void edPlanNameTyping();
@@ -83,10 +99,10 @@ private:
     void SetModifiedToTrue(QObject* Sender);
     void WriteLog(const QString& text);
     void SetOrderByFromStrategy(const QString& strategy);
-    void RefreshDashboardIfShown();
     void WriteField(const QString& sql, const QVariant& value);
     QString PlanTypeText() const;
 
+    TdmSQLite& FStore;
     std::unique_ptr<TSqlQuery> qryP;
     int FRowID = 1;
     bool FHandlersAttached = false;
@@ -94,5 +110,3 @@ private:
     bool FNameTyped = false;
     bool FPledgeTyped = false;
 };
-
-extern TfPlan* fPlan;

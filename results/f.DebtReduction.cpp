@@ -24,8 +24,6 @@
 
 #include <memory>
 
-TfDebtReduction* fDebtReduction = nullptr;
-
 namespace {
 
 const QColor kDarkGray = QColor::fromRgba(0xFFA9A9A9u);
@@ -259,9 +257,7 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, QWidget* parent)
     MakeThemeAdjustments();
 }
 
-TfDebtReduction::~TfDebtReduction() {
-    if (fDebtReduction == this) fDebtReduction = nullptr;
-}
+TfDebtReduction::~TfDebtReduction() = default;
 
 void TfDebtReduction::UpdateDataLabels() {
     // Minimum payments first, then the Kelvo plan: the developer panel's log shows them in that

@@ -88,5 +88,3 @@ private:
     TDashboardTexts FTexts;
 };
 
-// The dashboard of the running program (null until the main window made it).
-extern TfDebtReduction* fDebtReduction;

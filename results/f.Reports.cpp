@@ -1,7 +1,5 @@
 #include "f.Reports.h"
 
-TfReports* fReports = nullptr;
-
 TfReports::TfReports(QWidget* parent) : QWidget(parent) { setObjectName("fReports"); }
 
 void TfReports::btnDataEntryWorksheetClick() {}

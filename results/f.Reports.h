@@ -10,5 +10,3 @@ public:
     void btnDataEntryWorksheetClick();
     void UpdateInstructionTextAppearance();
 };
-
-extern TfReports* fReports;

@@ -39,8 +39,6 @@
 
 #include <memory>
 
-TfMain* fMain = nullptr;
-
 namespace {
 
 QAction* AddItem(QMenu* menu, const char* name, const QString& caption) {
@@ -72,13 +70,17 @@ QFrame* Background(QWidget* page, const char* name, QWidget* screen) {
 
 }  // namespace
 
-TfMain::TfMain(QWidget* parent) : QMainWindow(parent) {
+TfMain::TfMain(TdmSQLite& store, QWidget* parent) : QMainWindow(parent), FStore(store) {
     setObjectName(QStringLiteral("fMain"));
-    fMain = this;
     TAppWindow::MainWindow = this;
-    FEngine = std::make_unique<TEngineOps>(dmSQLite->conSQLite);
+    FEngine = std::make_unique<TEngineOps>(FStore.conSQLite);
     CreateMenus();
     CreateLayout();  // creates the embedded screens in their order
+    ConnectScreens();
+    // Each loads the working plan in the order they were made, writing its start-up lines.
+    fPlan->FormCreate();
+    fOneoffs->FormCreate();
+    fDebts->FormCreate();
 
     InitializeMainForm();
     TAppinfo::SetPlanID(0);
@@ -92,12 +94,6 @@ TfMain::~TfMain() {
     TAppinfo::OnMinPmtAllowedTicked = nullptr;
     TAppWindow::OnThemeStyleTicked = nullptr;
     if (TAppWindow::MainWindow == this) TAppWindow::MainWindow = nullptr;
-    if (fMain == this) fMain = nullptr;
-    fPlan = nullptr;
-    fOneoffs = nullptr;
-    fDebts = nullptr;
-    fDebtReduction = nullptr;
-    fReports = nullptr;
 }
 
 void TfMain::CreateMenus() {
@@ -177,7 +173,7 @@ void TfMain::CreateMenus() {
     connect(mbOpenExistingPlan, &QAction::triggered, this, Guarded([this] { OpenPlan(); }));
     connect(mbSavePaymentPlan, &QAction::triggered, this, Guarded([this] { SaveCurrentPlan(); }));
     connect(mbPaymentPlanSaveAs, &QAction::triggered, this, Guarded([this] { SavePlanAs(); }));
-    connect(mbPrintWorksheet, &QAction::triggered, this, Guarded([] { fReports->btnDataEntryWorksheetClick(); }));
+    connect(mbPrintWorksheet, &QAction::triggered, this, Guarded([this] { fReports->btnDataEntryWorksheetClick(); }));
     connect(mbExportSchedules, &QAction::triggered, this, Guarded([this] { ExportSchedules(); }));
     connect(mbExit, &QAction::triggered, this, Guarded([this] { ExitProgram(); }));
     connect(mbDefaultScreenSize, &QAction::triggered, this, [this] {
@@ -188,8 +184,8 @@ void TfMain::CreateMenus() {
     connect(mbYouTubeVideos, &QAction::triggered, this, Guarded([] { OpenURL(TAppinfo::VideosURL); }));
     connect(mnuSendFeedback, &QAction::triggered, this, Guarded([] { OpenURL(TAppinfo::FeedbackMailTo); }));
     connect(mbAbout, &QAction::triggered, this, Guarded([this] { ShowAbout(); }));
-    connect(mbTogglePlan, &QAction::triggered, this, [] { fPlan->setVisible(!fPlan->isVisible()); });
-    connect(mbToggleOneOffs, &QAction::triggered, this, [] { fOneoffs->setVisible(!fOneoffs->isVisible()); });
+    connect(mbTogglePlan, &QAction::triggered, this, [this] { fPlan->setVisible(!fPlan->isVisible()); });
+    connect(mbToggleOneOffs, &QAction::triggered, this, [this] { fOneoffs->setVisible(!fOneoffs->isVisible()); });
     connect(mbToggleDebts, &QAction::triggered, this, [this] { tcRight->setVisible(!tcRight->isVisible()); });
     connect(mbToggleLog, &QAction::triggered, this, [this] {
         FTabsVisible = !FTabsVisible;
@@ -253,11 +249,11 @@ void TfMain::CreateLayout() {
     logLayout->addWidget(Memo1);
 
     // The screens, in the order they are made; each writes its start-up lines to the log.
-    fPlan = new TfPlan(lytLeft);
+    fPlan = new TfPlan(FStore, lytLeft);
     lytPlan->addWidget(fPlan);
-    fOneoffs = new TfOneoffs(lytLeft);
+    fOneoffs = new TfOneoffs(FStore, lytLeft);
     lytOneoffs->addWidget(fOneoffs);
-    fDebts = new TfDebts(tabDebts);
+    fDebts = new TfDebts(FStore, tabDebts);
     auto* debtsLayout = new QVBoxLayout(tabDebts);
     debtsLayout->setContentsMargins(0, 0, 0, 0);
     debtsLayout->addWidget(fDebts);
@@ -278,12 +274,38 @@ void TfMain::CreateLayout() {
     statusBar()->addWidget(lblNotice, 1);
 
     connect(tcRight, &QTabWidget::currentChanged, this, Guarded([this](int index) { tcRightChange(index); }));
+}
+
+void TfMain::ConnectScreens() {
+    // Direct connections: each slot runs at once, in the order connected here.
+    connect(fPlan, &TfPlan::LogLine, this, [this](const QString& line) { Log(line); });
+    connect(fOneoffs, &TfOneoffs::LogLine, this, [this](const QString& line) { Log(line); });
+    connect(fDebts, &TfDebts::LogLine, this, [this](const QString& line) { Log(line); });
+    connect(fDebtReduction, &TfDebtReduction::Logged, this, [this](const QString& line) { Log(line); });
+
+    // A stored plan change or one-off payment: the dashboard recomputes while it is shown.
+    connect(fPlan, &TfPlan::PlanChanged, this, Guarded([this] { RefreshDashboardIfShown(); }));
+    connect(fOneoffs, &TfOneoffs::PaymentsChanged, this, Guarded([this] { RefreshDashboardIfShown(); }));
+    // A new strategy: the debts show their new order, the dashboard recomputes while shown, and
+    // "Custom" brings the debts forward for ordering by hand.
+    connect(fPlan, &TfPlan::StrategyChanged, fDebts, Guarded([this] { fDebts->ShowDebtsInOrder(); }));
+    connect(fPlan, &TfPlan::StrategyChanged, this, Guarded([this](const QString& strategy) {
+                RefreshDashboardIfShown();
+                if (strategy == QLatin1String("Custom")) SetDebtsTabActive();
+            }));
+    // A debt moved by hand: the plan panel shows the strategy the move stored.
+    connect(fDebts, &TfDebts::StrategySwitchedToCustom, fPlan, Guarded([this] { fPlan->ShowStrategySwitchedToCustom(); }));
     // The pledge found by the Goalpost flow goes into the plan settings, whose change handling
     // stores it and refreshes the dashboard.
     connect(fDebtReduction, &TfDebtReduction::PledgeMoneyChosen, fPlan, &TfPlan::SetPledgeMoney);
     // A strategy chosen in the comparison goes through the plan settings like a choice there.
     connect(fDebtReduction, &TfDebtReduction::StrategyChosen, fPlan, &TfPlan::SetStrategy);
-    connect(fDebtReduction, &TfDebtReduction::Logged, this, [this](const QString& line) { Log(line); });
+    // The result tabs are open exactly while there are debts.
+    connect(fDebts, &TfDebts::DebtsShown, this, [this] { UpdateTabs(); });
+}
+
+void TfMain::RefreshDashboardIfShown() {
+    if (IsDebtReductionTabSelected()) fDebtReduction->UpdateDataLabels();
 }
 
 void TfMain::InitializeMainForm() {
@@ -362,7 +384,7 @@ bool TfMain::AskToSaveChanges() {
 
 void TfMain::NewPlan() {
     if (!AskToSaveChanges()) return;
-    dmSQLite->InitializeNewPlan();
+    FStore.InitializeNewPlan();
     RefreshFromDatabase();
 }
 
@@ -372,7 +394,7 @@ void TfMain::OpenPlan() {
     auto chooser = std::make_unique<TfChooser>(this);
     if (chooser->exec() == mrOk) {
         try {
-            dmSQLite->CopyPlanFromHist(TAppinfo::GetPlanID());
+            FStore.CopyPlanFromHist(TAppinfo::GetPlanID());
         } catch (...) {
             // The working tables still hold the open plan: keep it filed under its own id, or the
             // next Save would write it over the plan that failed to open.
@@ -386,7 +408,7 @@ void TfMain::OpenPlan() {
 void TfMain::SaveCurrentPlan() {
     fPlan->SQLControlsToDatabase();
     int id = TAppinfo::GetPlanID();
-    dmSQLite->SavePlan(id);
+    FStore.SavePlan(id);
     TAppinfo::SetPlanID(id);
     TAppinfo::SetModified(false);
 }
@@ -400,20 +422,13 @@ void TfMain::SavePlanAs() {
     if (dialog->exec() != mrOk) return;
     fPlan->SetPlanName(dialog->GetPlanName());
     int id = 0;
-    {
-        // The first save makes the new plan, the second stamps the working plan with its id: both
-        // or neither, so a failure leaves no half-made copy in the saved plans.
-        TSqlTransaction transaction(dmSQLite->conSQLite);
-        dmSQLite->SavePlan(id);
-        dmSQLite->SavePlan(id);
-        transaction.Commit();
-    }
+    FStore.SavePlanAs(id);
     TAppinfo::SetPlanID(id);
     TAppinfo::SetModified(false);
 }
 
 void TfMain::ExitProgram() {
-    if (dmSQLite && dmSQLite->conSQLite.Connected()) dmSQLite->conSQLite.Close();
+    if (FStore.conSQLite.Connected()) FStore.conSQLite.Close();
     close();
 }
 

@@ -18,13 +18,20 @@ class QPlainTextEdit;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
+class TdmSQLite;
 class TEngineOps;
+class TfDebtReduction;
+class TfDebts;
+class TfOneoffs;
 class TfPaymentRec;
+class TfPlan;
+class TfReports;
 
 class TfMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfMain(QWidget* parent = nullptr);
+    // Works on the plan store's working plan; makes every screen and connects them.
+    explicit TfMain(TdmSQLite& store, QWidget* parent = nullptr);
     ~TfMain() override;
 
     // Appends a line to the diagnostic log; with IncludeModified a "Modified = True/False" line.
@@ -95,7 +102,12 @@ public:
     QPlainTextEdit* Memo1 = nullptr;
 
     // The screens, made once by the main window.
+    TfPlan* fPlan = nullptr;
+    TfOneoffs* fOneoffs = nullptr;
+    TfDebts* fDebts = nullptr;
     TfPaymentRec* fPaymentRec = nullptr;
+    TfDebtReduction* fDebtReduction = nullptr;
+    TfReports* fReports = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,6 +115,9 @@ protected:
 private:
     void CreateMenus();
     void CreateLayout();
+    // The one place where the screens are connected, in the order of events.
+    void ConnectScreens();
+    void RefreshDashboardIfShown();
     void InitializeMainForm();
     void ClearPlanFocus();
     void ApplyThemeToScreens();
@@ -110,10 +125,8 @@ private:
     bool AskToSaveChanges();
     void tcRightChange(int index);
 
+    TdmSQLite& FStore;
     bool FTabsVisible = false;  // the diagnostic tabs Payment Rec and Log
     // The one engine service: the dashboard recomputes through it, the developer panel logs it.
     std::unique_ptr<TEngineOps> FEngine;
 };
-
-// The main window of the running program (null before it is made and after it is gone).
-extern TfMain* fMain;

@@ -30,7 +30,7 @@ int RunKelvo(const QString& mutexName) {
         TAppinfo::Initialize();
         store = std::make_unique<TdmSQLite>();
         dmSQLite = store.get();
-        mainWindow = std::make_unique<TfMain>();
+        mainWindow = std::make_unique<TfMain>(*store);
         mainWindow->show();
     } catch (const std::exception& e) {
         dmSQLite = nullptr;

@@ -5,9 +5,11 @@
 #include "KelvoSqlTestUtil.h"
 #include "KelvoTestUtil.h"
 #include "dm.SQLite.h"
+#include "f.DebtReduction.h"
 #include "f.Debts.h"
 #include "f.Main.h"
 #include "f.Oneoffs.h"
+#include "f.PaymentRec.h"
 #include "f.Plan.h"
 #include "u.AppInfo.h"
 #include "u.AppWindow.h"
@@ -99,6 +101,14 @@ void WhenShown(std::function<void(T*)> act, int timeoutMs = 5000) {
     timer->start(10);
 }
 
+// The main window and its screens while a TProgram runs, for the suites' convenience.
+inline TfMain* fMain = nullptr;
+inline TfPlan* fPlan = nullptr;
+inline TfOneoffs* fOneoffs = nullptr;
+inline TfDebts* fDebts = nullptr;
+inline TfPaymentRec* fPaymentRec = nullptr;
+inline TfDebtReduction* fDebtReduction = nullptr;
+
 // The whole program in a temporary home: template files, plan store, main window with its
 // screens; small readers of the database and of the diagnostic log.
 class TProgram {
@@ -111,13 +121,25 @@ public:
         TAppinfo::Initialize();
         store = std::make_unique<TdmSQLite>();
         dmSQLite = store.get();
-        main = std::make_unique<TfMain>();
+        main = std::make_unique<TfMain>(*store);
+        fMain = main.get();
+        fPlan = main->fPlan;
+        fOneoffs = main->fOneoffs;
+        fDebts = main->fDebts;
+        fPaymentRec = main->fPaymentRec;
+        fDebtReduction = main->fDebtReduction;
         main->show();
         main->activateWindow();
         if (!QTest::qWaitForWindowActive(main.get())) qWarning("main window not active");
     }
     ~TProgram() {
         TAppinfo::SetModified(false);
+        fMain = nullptr;
+        fPlan = nullptr;
+        fOneoffs = nullptr;
+        fDebts = nullptr;
+        fPaymentRec = nullptr;
+        fDebtReduction = nullptr;
         main.reset();
         dmSQLite = nullptr;
         store.reset();

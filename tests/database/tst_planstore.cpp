@@ -187,6 +187,83 @@ private slots:
                  QString("2031-02-28"));
     }
 
+    // The editors' operations of several steps: each is one transaction, so a fault in its last
+    // statement leaves every table as it was; done, it leaves the debts numbered 1..n.
+    void editingOperations_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("failOn");  // the table whose insert fails
+        QTest::addColumn<QStringList>("order");  // creditors by priority afterwards
+        // Sample 2 under Avalanche: Kohl's, MasterCard, Discover, Visa, Mom & Dad.
+        QTest::newRow("add") << "add" << "Debts"
+                             << QStringList{"Zed", "Kohl's", "MasterCard", "Discover", "Visa", "Mom & Dad"};
+        QTest::newRow("update") << "update" << "Debts"
+                                << QStringList{"Kohl's", "MasterCard", "Visa", "Discover", "Mom & Dad"};
+        QTest::newRow("delete") << "delete" << "Debts" << QStringList{"Kohl's", "MasterCard", "Visa", "Mom & Dad"};
+        QTest::newRow("move up") << "move" << "Debts"
+                                 << QStringList{"Kohl's", "MasterCard", "Visa", "Discover", "Mom & Dad"};
+        QTest::newRow("strategy") << "strategy" << "Debts"
+                                  << QStringList{"Mom & Dad", "Visa", "Kohl's", "MasterCard", "Discover"};
+        QTest::newRow("save as") << "saveas" << "hist_Debts"
+                                 << QStringList{"Kohl's", "MasterCard", "Discover", "Visa", "Mom & Dad"};
+    }
+    void editingOperations() {
+        QFETCH(QString, op);
+        QFETCH(QString, failOn);
+        QFETCH(QStringList, order);
+        FStore->CopyPlanFromHist(2);
+        TdmSQLite::RenumberPriorities(Con(), "Avalanche DESC");
+        const auto rowidOf = [&](const char* name) {
+            TSqlQuery q(Con());
+            q.SetSQL("SELECT rowid FROM Debts WHERE CreditorName = :n;");
+            q.Bind(":n", QString(name));
+            q.Open();
+            return int(q.FieldAsInteger("rowid"));
+        };
+        int newId = 0;
+        const auto run = [&] {
+            if (op == "add")
+                FStore->AddDebt({"Credit Card", "Zed", 99, 100, 30}, "Avalanche DESC");
+            else if (op == "update")
+                FStore->UpdateDebt(rowidOf("Discover"), {"Credit Card", "Discover", 0, 100, 30}, "Avalanche DESC");
+            else if (op == "delete")
+                FStore->DeleteDebt(rowidOf("Discover"), "Avalanche DESC");
+            else if (op == "move")
+                QVERIFY(FStore->MoveDebt(rowidOf("Visa"), 4, true));
+            else if (op == "strategy")
+                FStore->ChangeStrategy("Snowball", "Snowball DESC");
+            else
+                FStore->SavePlanAs(newId);
+        };
+        const auto before = Snapshot(Con());
+        TAppinfo::OrderBy = "Avalanche DESC";
+        Con().ExecSQL(QString("CREATE TEMP TRIGGER fail BEFORE INSERT ON main.%1 BEGIN SELECT RAISE(ABORT, 'injected'); "
+                              "END;").arg(failOn));
+        QVERIFY_THROWS_EXCEPTION(ESqlError, run());
+        QCOMPARE(Snapshot(Con()), before);
+        QCOMPARE(TAppinfo::OrderBy, QString("Avalanche DESC"));
+
+        Con().ExecSQL("DROP TRIGGER temp.fail;");
+        run();
+        QStringList byPriority;
+        for (const QVariantList& r : Rows(Con(), "SELECT CreditorName FROM Debts ORDER BY Priority;"))
+            byPriority << r.value(0).toString();
+        QCOMPARE(byPriority, order);
+        // Numbered 1..n, rowids in the same order.
+        QCOMPARE(Row(Con(), "SELECT MIN(Priority), MAX(Priority), COUNT(DISTINCT Priority), SUM(Priority = rowid) "
+                            "FROM Debts;"),
+                 (QVariantList{1, int(order.size()), int(order.size()), int(order.size())}));
+        if (op == "move") {
+            QCOMPARE(Row(Con(), "SELECT Strategy FROM Plan;").value(0).toString(), QString("Custom"));
+            QCOMPARE(TAppinfo::OrderBy, QString("Priority"));
+            QVERIFY(!FStore->MoveDebt(rowidOf("Kohl's"), 1, false));  // already Custom
+        }
+        if (op == "saveas") {
+            QCOMPARE(newId, 34);
+            QCOMPARE(Row(Con(), "SELECT PlanID FROM Plan;").value(0).toInt(), 34);
+            QCOMPARE(Count(Con(), "hist_Debts", "PlanID = 34"), 5);
+        }
+    }
+
     void idsAreNeverReused() {
         int first = 0;
         FStore->SavePlan(first);

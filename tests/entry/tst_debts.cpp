@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -304,6 +305,55 @@ private slots:
         const QString sender = column == TfDebts::colMoveUp ? "colMoveUp" : "colMoveDown";
         QCOMPARE(P->LogSince(mark).last(), "fDebts --> Inside SetModifiedToTrue --> " + sender + " updated the database");
         QVERIFY(TAppinfo::GetModified());
+    }
+
+    // One move click under Avalanche switches to Custom and swaps two debts with one write of
+    // the plan row, one rewrite of the debts and one load of the grid (counted by SQLite itself).
+    void moveClickWritesTheDebtsOnce() {
+        P->Open(3);
+        fPlan->cbPayoffStrategy->setCurrentText("Avalanche");
+        P->main->tcRight->setCurrentIndex(0);
+        QStringList statements;
+        P->store->conSQLite.SetTrace([&](const QString& sql) { statements << sql.simplified(); });
+        ClickCell(fDebts->sgDebts, 2, TfDebts::colMoveUp);
+        P->store->conSQLite.SetTrace({});
+        const auto matching = [&](const QString& pattern) {
+            return statements.filter(QRegularExpression(pattern)).size();
+        };
+        QCOMPARE(matching("^(INSERT INTO|UPDATE|DELETE FROM) Debts\\b"), 2);
+        QCOMPARE(matching("^DELETE FROM Debts\\b"), 1);
+        QCOMPARE(matching("^UPDATE Plan\\b"), 1);
+        QCOMPARE(matching("^SELECT rowid, Priority, DebtType, CreditorName"), 1);
+        QCOMPARE(GridNames(), QStringList({"Kohl's", "Discover", "MasterCard", "Visa", "My House", "Mom & Dad"}));
+        QCOMPARE(fPlan->cbPayoffStrategy->currentText(), QString("Custom"));
+    }
+
+    // The editor alone on a plan store, without the main window: it stores, shows and announces.
+    void editorStandsAlone() {
+        QTemporaryDir dir;
+        TdmSQLite store(CopyTemplateDb(dir));
+        store.CopyPlanFromHist(2);  // Avalanche: Kohl's, MasterCard, Discover, Visa, Mom & Dad
+        TAppinfo::OrderBy = "Avalanche DESC";
+        TfDebts alone(store);
+        QStringList log;
+        QList<int> shown;
+        int switched = 0;
+        connect(&alone, &TfDebts::LogLine, this, [&](const QString& line) { log << line; });
+        connect(&alone, &TfDebts::DebtsShown, this, [&](int rows) { shown << rows; });
+        connect(&alone, &TfDebts::StrategySwitchedToCustom, this, [&] { ++switched; });
+        alone.FormCreate();
+        alone.resize(900, 400);
+        alone.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&alone));
+        QCOMPARE(shown, QList<int>{5});
+        ClickCell(alone.sgDebts, 1, TfDebts::colMoveUp);
+        QCOMPARE(switched, 1);
+        QCOMPARE(shown, (QList<int>{5, 5}));
+        QCOMPARE(log, QStringList("fDebts --> Inside SetModifiedToTrue --> colMoveUp updated the database"));
+        QCOMPARE(TAppinfo::OrderBy, QString("Priority"));
+        QCOMPARE(GridColumnTexts(alone.sgDebts, TfDebts::colCreditorName).first(), QString("MasterCard"));
+        QCOMPARE(Value(store.conSQLite, "SELECT Strategy FROM Plan").toString(), QString("Custom"));
+        QVERIFY(D->shown.isEmpty());
     }
 
     void repeatedHeaderClicksKeepMovingTheSelectedDebt() {

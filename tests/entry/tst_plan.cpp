@@ -224,7 +224,9 @@ private slots:
         const auto before = P->Rows(debts);
         P->store->conSQLite.ExecSQL(
             "CREATE TEMP TRIGGER fail_insert BEFORE INSERT ON main.Debts BEGIN SELECT RAISE(ABORT, 'injected'); END;");
-        QVERIFY_THROWS_EXCEPTION(ESqlError, fPlan->cbPayoffStrategy->setCurrentText("Snowball"));
+        fPlan->cbPayoffStrategy->setCurrentText("Snowball");
+        QCOMPARE(D->Texts().size(), 1);
+        QVERIFY(D->Texts().first().contains("injected"));
         QCOMPARE(P->Value("SELECT Strategy FROM Plan").toString(), QString("Custom"));
         QCOMPARE(P->Rows(debts), before);
     }
