@@ -454,7 +454,7 @@ void TfMain::ExportSchedules() {
         return;
     FEngine->MinimumPayments(TAppinfo::GetMinPmtAllowed());
     FEngine->KelvoPayments();
-    WriteSchedulesCsv(dmSQLite->conSQLite, path);
+    WriteSchedulesCsv(FStore.conSQLite, path);
     Log(QStringLiteral("Schedules exported to ") + QDir::toNativeSeparators(path));
 }
 
