@@ -444,30 +444,44 @@ private slots:
         QCOMPARE(Snapshot(Con()), before);
     }
 
-    // Another program reading the file for a moment is waited for, not reported.
+    // Another program that holds the file for a moment, reading or writing, is waited for, not
+    // reported; once started, the store keeps the file to itself.
+    void aBriefLockIsWaitedFor_data() {
+        QTest::addColumn<QByteArray>("hold");
+        QTest::newRow("reading") << QByteArray("BEGIN; SELECT COUNT(*) FROM Debts;");
+        QTest::newRow("writing") << QByteArray("BEGIN IMMEDIATE; UPDATE Plan SET PlanName = 'other';");
+    }
     void aBriefLockIsWaitedFor() {
+        QFETCH(QByteArray, hold);
         FStore.reset();
         const QString path = CopyTemplateDb(FDir, "shared.db");
-        std::promise<bool> reading;
-        std::thread other([&path, &reading] {
+        std::promise<bool> holding;
+        std::thread other([&path, &hold, &holding] {
             sqlite3* db = nullptr;
-            const bool ok = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-                            sqlite3_exec(db, "BEGIN; SELECT COUNT(*) FROM Debts;", nullptr, nullptr, nullptr) == SQLITE_OK;
-            reading.set_value(ok);
+            const bool ok = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                            sqlite3_busy_timeout(db, 2000) == SQLITE_OK &&
+                            sqlite3_exec(db, hold.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            holding.set_value(ok);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
             sqlite3_close(db);
         });
-        const bool held = reading.get_future().get();
+        const bool held = holding.get_future().get();
         QString failure;
+        std::unique_ptr<TdmSQLite> store;
         try {
-            TdmSQLite store(path);  // empties the working tables: a write that must wait for the reader
+            store = std::make_unique<TdmSQLite>(path);  // empties the working tables: a write that must wait
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }
         other.join();
         QVERIFY(held);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        TSqlConnection::BusyTimeoutMs = 100;
+        TSqlConnection later;
+        later.SetDatabase(path);
+        QVERIFY_THROWS_EXCEPTION(ESqlError, later.ExecSQL("SELECT COUNT(*) FROM Plan;"));
+        TSqlConnection::BusyTimeoutMs = TSqlConnection::DefaultBusyTimeoutMs;
     }
 };
 
