@@ -24,19 +24,25 @@ QString WriteLargeIni(const QTemporaryDir& dir, int keys) {
     return path;
 }
 
-void BM_ReadLargeIni(benchmark::State& state) {
+// Runs `step` on a config.ini of state.range(0) extra keys, once per benchmark iteration.
+template <typename Step>
+void OnLargeIni(benchmark::State& state, Step step) {
     QTemporaryDir dir;
     const QString path = WriteLargeIni(dir, int(state.range(0)));
     if (path.isEmpty()) {
         state.SkipWithError("cannot write the settings file");
         return;
     }
-    for (auto _ : state) {
+    for (auto _ : state) step(path);
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_ReadLargeIni(benchmark::State& state) {
+    OnLargeIni(state, [](const QString& path) {
         TIniFile ini(path);
         benchmark::DoNotOptimize(ini.ReadInteger("Form", "Width", 0));
         benchmark::DoNotOptimize(ini.ReadInteger("Preferences", "ThemeStyle", 0));
-    }
-    state.SetComplexityN(state.range(0));
+    });
 }
 BENCHMARK(BM_ReadLargeIni)
     ->RangeMultiplier(10)
@@ -46,20 +52,13 @@ BENCHMARK(BM_ReadLargeIni)
 
 // The close of the main window: read, change the geometry and write the whole file back.
 void BM_RewriteLargeIni(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString path = WriteLargeIni(dir, int(state.range(0)));
-    if (path.isEmpty()) {
-        state.SkipWithError("cannot write the settings file");
-        return;
-    }
-    for (auto _ : state) {
+    OnLargeIni(state, [](const QString& path) {
         TIniFile ini(path);
         ini.WriteInteger("Form", "Width", 1000);
         ini.WriteInteger("Preferences", "ThemeStyle", 1);
         ini.UpdateFile({{"Form", {"DesktopWidth", "Top", "Left", "Height", "Width", "IntMax"}},
                         {"Preferences", {"MinPmtAllowed", "ThemeStyle"}}});
-    }
-    state.SetComplexityN(state.range(0));
+    });
 }
 BENCHMARK(BM_RewriteLargeIni)
     ->RangeMultiplier(10)

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace kelvotest {
 
 // Writes the template database the program carries to dir/name and answers its path.
@@ -28,6 +30,12 @@ inline void WriteAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
+}
+
+// The permission bits of a file or folder (0700, 0600, ...); -1 when it is not there.
+inline int FileMode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 // Points the per-user folders at a fresh temporary home in test mode: the user's own data folder

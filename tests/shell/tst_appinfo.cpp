@@ -24,11 +24,6 @@ QByteArray Resource(const QString& name) { return ReadAll(":/" + name); }
 
 QByteArray Ini(const QStringList& lines) { return (lines.join("\r\n") + "\r\n").toUtf8(); }
 
-int Mode(const QString& path) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
-
 // Runs with a umask that lets everybody read everything, so nothing depends on the user's umask.
 struct OpenUmask {
     mode_t previous = ::umask(0);
@@ -95,12 +90,12 @@ private slots:
         OpenUmask umask;
         TAppinfo::Initialize();
         const QString folder = TAppinfo::GetDataFolder();
-        QCOMPARE(Mode(folder), 0700);
-        QCOMPARE(Mode(folder + ".."), 0700);  // "Kelvotech"
-        for (const QString& f : kStartupFiles) QCOMPARE(Mode(folder + f), 0600);
+        QCOMPARE(kelvotest::FileMode(folder), 0700);
+        QCOMPARE(kelvotest::FileMode(folder + ".."), 0700);  // "Kelvotech"
+        for (const QString& f : kStartupFiles) QCOMPARE(kelvotest::FileMode(folder + f), 0600);
         QFile::remove(TAppinfo::GetIniFileName());
         TAppWindow::WriteIniSettings();  // the close writes a settings file that was removed
-        QCOMPARE(Mode(TAppinfo::GetIniFileName()), 0600);
+        QCOMPARE(kelvotest::FileMode(TAppinfo::GetIniFileName()), 0600);
     }
 
     // A folder left open by an earlier version is closed at the next start; the owner's own
@@ -113,12 +108,12 @@ private slots:
         QFile::setPermissions(folder + "..", QFile::Permissions(0x7777));
         QFile::setPermissions(TAppinfo::GetDatabaseFileName(), QFile::Permissions(0x6644));
         QFile::setPermissions(TAppinfo::GetIniFileName(), QFile::Permissions(0x4444));
-        QCOMPARE(Mode(folder), 0755);
+        QCOMPARE(kelvotest::FileMode(folder), 0755);
         TAppinfo::Initialize();
-        QCOMPARE(Mode(folder), 0700);
-        QCOMPARE(Mode(folder + ".."), 0700);
-        QCOMPARE(Mode(TAppinfo::GetDatabaseFileName()), 0600);
-        QCOMPARE(Mode(TAppinfo::GetIniFileName()), 0400);
+        QCOMPARE(kelvotest::FileMode(folder), 0700);
+        QCOMPARE(kelvotest::FileMode(folder + ".."), 0700);
+        QCOMPARE(kelvotest::FileMode(TAppinfo::GetDatabaseFileName()), 0600);
+        QCOMPARE(kelvotest::FileMode(TAppinfo::GetIniFileName()), 0400);
     }
 
     void unwritableDataFolderIsNamed() {

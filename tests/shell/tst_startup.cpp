@@ -18,7 +18,6 @@
 #include <QTimer>
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -67,11 +66,6 @@ QProcessEnvironment EnvWithHome(const QString& home) {
 }
 
 QString UniqueMutex() { return QString("Kelvotech.Test.%1").arg(::getpid()); }
-
-int Mode(const QString& path) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
 
 }  // namespace
 
@@ -166,7 +160,7 @@ private slots:
         QCOMPARE(SingleInstanceLockFile(UniqueMutex()), folder + UniqueMutex() + ".lock");
         QVERIFY(QFileInfo::exists(folder + UniqueMutex() + ".lock"));
         QVERIFY(QFileInfo(folder + UniqueMutex() + ".socket").exists());
-        QCOMPARE(Mode(folder), 0700);
+        QCOMPARE(kelvotest::FileMode(folder), 0700);
         QVERIFY(SingleInstanceHeld(UniqueMutex()));
         ReleaseSingleInstance();
         QVERIFY(!SingleInstanceHeld(UniqueMutex()));
