@@ -36,22 +36,22 @@ ESqlError::ESqlError(const QString& message, const QString& statement, int code,
       FFile(file) {}
 
 QString ESqlError::PersonText(int code, const QString& file) {
-    const QString shown = file.isEmpty() ? QStringLiteral("the plan database")
-                                         : QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file));
+    // The file's name follows "The plan database" when it is known (an in-memory one has none).
+    const QString shown = file.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(QDir::toNativeSeparators(file));
     // Every change of several statements runs in one transaction, which SQLite undoes when a
     // statement fails: the file is as it was before the failed step.
     const QString kept = QStringLiteral("Nothing was lost: the file is as it was before.");
     switch (code) {
         case SQLITE_BUSY:
-            return QStringLiteral("The plan database %1 is in use by another program.\r\n"
+            return QStringLiteral("The plan database%1 is in use by another program.\r\n"
                                   "Close the other program and try again. %2")
                 .arg(shown, kept);
         case SQLITE_READONLY:
-            return QStringLiteral("The plan database %1 cannot be changed: the file or its folder is read-only.\r\n"
+            return QStringLiteral("The plan database%1 cannot be changed: the file or its folder is read-only.\r\n"
                                   "Allow yourself to write to both and try again. %2")
                 .arg(shown, kept);
         case SQLITE_FULL:
-            return QStringLiteral("The disk that holds the plan database %1 is full.\r\n"
+            return QStringLiteral("The disk that holds the plan database%1 is full.\r\n"
                                   "Free some space on it and try again. %2")
                 .arg(shown, kept);
         default:
