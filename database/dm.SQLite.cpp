@@ -191,46 +191,44 @@ void TdmSQLite::RenumberPriorities(TSqlConnection& connection, const QString& or
     transaction.Commit();
 }
 
-void TdmSQLite::WriteDebt(const QString& sql, const TDebtEntry& debt) {
+void TdmSQLite::PrepareDebt(const QString& sql, const TDebtEntry& debt) {
+    qry.ClearParams();
     qry.SetSQL(sql);
     qry.Bind(QStringLiteral(":dt"), debt.DebtType)
         .Bind(QStringLiteral(":cn"), debt.CreditorName)
         .Bind(QStringLiteral(":apr"), debt.APR)
         .Bind(QStringLiteral(":bal"), debt.Balance)
         .Bind(QStringLiteral(":pmt"), debt.Payment);
+}
+
+void TdmSQLite::ExecAndRenumber(const QString& orderBy) {
+    TSqlTransaction transaction(conSQLite);
     qry.ExecSQL();
+    RenumberPriorities(conSQLite, orderBy);
+    transaction.Commit();
 }
 
 void TdmSQLite::AddDebt(const TDebtEntry& debt, const QString& orderBy) {
-    TSqlTransaction transaction(conSQLite);
-    qry.ClearParams();
     // Last in the order it is given, until the renumbering places it.
-    WriteDebt(QStringLiteral("INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
-                             "VALUES ((SELECT COUNT(*) FROM Debts) + 1, :dt, :cn, :apr, :bal, :pmt);"),
-              debt);
-    RenumberPriorities(conSQLite, orderBy);
-    transaction.Commit();
+    PrepareDebt(QStringLiteral("INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
+                               "VALUES ((SELECT COUNT(*) FROM Debts) + 1, :dt, :cn, :apr, :bal, :pmt);"),
+                debt);
+    ExecAndRenumber(orderBy);
 }
 
 void TdmSQLite::UpdateDebt(int rowid, const TDebtEntry& debt, const QString& orderBy) {
-    TSqlTransaction transaction(conSQLite);
-    qry.ClearParams();
+    PrepareDebt(QStringLiteral("UPDATE Debts SET DebtType = :dt, CreditorName = :cn, APR = :apr, Balance = :bal, "
+                               "Payment = :pmt WHERE RowID = :rid;"),
+                debt);
     qry.Bind(QStringLiteral(":rid"), rowid);
-    WriteDebt(QStringLiteral("UPDATE Debts SET DebtType = :dt, CreditorName = :cn, APR = :apr, Balance = :bal, "
-                             "Payment = :pmt WHERE RowID = :rid;"),
-              debt);
-    RenumberPriorities(conSQLite, orderBy);
-    transaction.Commit();
+    ExecAndRenumber(orderBy);
 }
 
 void TdmSQLite::DeleteDebt(int rowid, const QString& orderBy) {
-    TSqlTransaction transaction(conSQLite);
     qry.ClearParams();
     qry.SetSQL(QStringLiteral("DELETE FROM Debts WHERE RowID = :rid;"));
     qry.Bind(QStringLiteral(":rid"), rowid);
-    qry.ExecSQL();
-    RenumberPriorities(conSQLite, orderBy);
-    transaction.Commit();
+    ExecAndRenumber(orderBy);
 }
 
 bool TdmSQLite::MoveDebt(int rowid, double priority, bool up) {
@@ -249,13 +247,10 @@ bool TdmSQLite::MoveDebt(int rowid, double priority, bool up) {
 }
 
 void TdmSQLite::ChangeStrategy(const QString& strategy, const QString& orderBy) {
-    TSqlTransaction transaction(conSQLite);
     qry.ClearParams();
     qry.SetSQL(QStringLiteral("UPDATE Plan SET Strategy = :st;"));
     qry.Bind(QStringLiteral(":st"), strategy);
-    qry.ExecSQL();
-    RenumberPriorities(conSQLite, orderBy);
-    transaction.Commit();
+    ExecAndRenumber(orderBy);
 }
 
 void TdmSQLite::SavePlanAs(int& PlanID) {

@@ -75,7 +75,10 @@ private:
     void UpdateHistPlan(int PlanID);
     void SaveHistOneOffPayments(int PlanID);
     void SaveHistDebts(int PlanID);
-    void WriteDebt(const QString& sql, const TDebtEntry& debt);
+    // Sets qry to sql with the debt's fields bound as :dt, :cn, :apr, :bal and :pmt.
+    void PrepareDebt(const QString& sql, const TDebtEntry& debt);
+    // Runs qry's statement and the renumbering in orderBy as one transaction.
+    void ExecAndRenumber(const QString& orderBy);
 
     QString FFileName;
     TSqlQuery qry{conSQLite};
