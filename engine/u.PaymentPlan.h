@@ -25,6 +25,14 @@ private:
 constexpr int kMaxMinimumPayments = 500;  // payments per debt in the minimum-payment schedule
 constexpr int kMaxKelvoMonths = 1000;     // months of the accelerated schedule
 
+// The largest amounts the editors accept, and so the largest a plan may hold: beyond them the
+// schedules lose their cents and the searches their end.
+constexpr double kMaxAPR = 60;
+constexpr double kMaxBalance = 1000000000;
+constexpr double kMaxPayment = 1000000000;
+constexpr double kMaxOneOff = 1000000;
+constexpr double kMaxPledge = 999999999999999;  // the pledge field's 15 digits
+
 // The money rounding as the rule states it: to the cent, halves away from zero, in double
 // precision: trunc(x / 0.01 ± 0.5) * 0.01. The division and the multiplication are part of the
 // rule, so 1.005 gives 1.00 (1.005 is stored a hair below) while 91.095 gives 91.10.

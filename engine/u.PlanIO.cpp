@@ -2,6 +2,10 @@
 
 #include "u.Sql.h"
 
+#include <QLocale>
+
+#include <cmath>
+
 namespace {
 
 QString OrderText(TOrderChoice choice) {
@@ -14,6 +18,33 @@ QString OrderText(TOrderChoice choice) {
             break;
     }
     return QStringLiteral("Priority");
+}
+
+// The stored value as a person reads it in a message.
+QString StoredValueText(const QVariant& v) {
+    if (v.isNull()) return QStringLiteral("empty");
+    if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::LongLong)
+        return '"' + v.toString() + '"';
+    const double d = v.toDouble();
+    if (std::isnan(d)) return QStringLiteral("not a number");
+    if (std::isinf(d)) return d > 0 ? QStringLiteral("infinite") : QStringLiteral("minus infinite");
+    return QLocale::c().toString(d, std::fabs(d) < 1e15 ? 'f' : 'g', QLocale::FloatingPointShortest);
+}
+
+// An amount read from the plan file, refused unless it is a finite number within 0..maximum:
+// one bad figure would otherwise run a schedule to its month limit, or a search without end,
+// or (below 0) make the plan look paid off.
+double CheckedAmount(const TSqlQuery& query, const QString& field, double maximum,
+                     const QString& what, const QString& where) {
+    const QVariant v = query.FieldValue(field);
+    const bool numeric = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
+    const double d = numeric ? v.toDouble() : 0;
+    if (numeric && std::isfinite(d) && d >= 0 && d <= maximum) return d;
+    static const QLocale us(QLocale::English, QLocale::UnitedStates);
+    throw EEngineError(
+        QStringLiteral("The plan cannot be calculated: %1 (%2) must be a number from 0 to %3. "
+                       "Correct it in %4.")
+            .arg(what, StoredValueText(v), us.toString(maximum, 'f', 0), where));
 }
 
 }  // namespace
@@ -31,7 +62,9 @@ void LoadPaymentPlan(TSqlConnection& connection, TPaymentPlan& plan, TOrderChoic
     const QString startText = qryP.FieldAsString("StartDate");
     plan.StartDate = qryP.FieldAsDate("StartDate");
     plan.Strategy = qryP.FieldAsString("Strategy");
-    plan.PledgeMoney = qryP.FieldAsFloat("PledgeMoney");
+    plan.PledgeMoney = CheckedAmount(qryP, QStringLiteral("PledgeMoney"), kMaxPledge,
+                                     QStringLiteral("the pledge money"),
+                                     QStringLiteral("the plan settings"));
     plan.PlanType = qryP.FieldAsString("PlanType");
     // Every payment date is stepped from the start date; without one there is no schedule.
     if (!plan.StartDate.isValid())
@@ -51,9 +84,15 @@ void LoadPaymentPlan(TSqlConnection& connection, TPaymentPlan& plan, TOrderChoic
         plan.arrOneOffs.reserve(size_t(plan.NumOneOffs));
         qryP.SetSQL(QStringLiteral(
             "SELECT OneOffDate, OneOffPayment FROM OneOffPayments ORDER BY OneOffDate"));
-        for (qryP.Open(); !qryP.Eof(); qryP.Next())
+        for (qryP.Open(); !qryP.Eof(); qryP.Next()) {
+            const QDate date = qryP.FieldAsDate("OneOffDate");
+            const QString name = QStringLiteral("the one-off payment of %1")
+                                     .arg(date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy"))
+                                                         : qryP.FieldAsString("OneOffDate"));
             plan.arrOneOffs.push_back(
-                {qryP.FieldAsDate("OneOffDate"), qryP.FieldAsFloat("OneOffPayment")});
+                {date, CheckedAmount(qryP, QStringLiteral("OneOffPayment"), kMaxOneOff, name,
+                                     QStringLiteral("the one-off payments"))});
+        }
         plan.NumOneOffs = int(plan.arrOneOffs.size());
     }
 
@@ -69,9 +108,13 @@ void LoadPaymentPlan(TSqlConnection& connection, TPaymentPlan& plan, TOrderChoic
         d.Priority = int(qryP.FieldAsFloat("Priority"));  // one decimal in the table; whole here
         d.DebtType = qryP.FieldAsString("DebtType");
         d.CreditorName = qryP.FieldAsString("CreditorName");
-        d.APR = qryP.FieldAsFloat("APR");
-        d.Balance = qryP.FieldAsFloat("Balance");
-        d.Payment = qryP.FieldAsFloat("Payment");
+        const QString debt = QStringLiteral("of the debt \"%1\"").arg(d.CreditorName);
+        const QString editor = QStringLiteral("the debts editor");
+        d.APR = CheckedAmount(qryP, QStringLiteral("APR"), kMaxAPR, "the APR " + debt, editor);
+        d.Balance = CheckedAmount(qryP, QStringLiteral("Balance"), kMaxBalance,
+                                  "the balance " + debt, editor);
+        d.Payment = CheckedAmount(qryP, QStringLiteral("Payment"), kMaxPayment,
+                                  "the payment " + debt, editor);
         d.OMI = qryP.FieldAsFloat("OMI");
         d.Snowball = qryP.FieldAsFloat("Snowball");
         d.Avalanche = qryP.FieldAsFloat("Avalanche");

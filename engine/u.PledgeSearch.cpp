@@ -37,7 +37,17 @@ TGoalpostResult GoalpostSearch(TPaymentPlan& plan, int goalMonths, IEngineObserv
                 .arg(goalMonths));
     TGoalpostResult result;
     std::map<double, int> tried;  // every trial so far: pledge -> months
+    int trials = 0;
     auto trial = [&](double pledge) {
+        // Whatever the plan holds, the search ends: a plan that needs more trials than this has
+        // figures no person owes, and gets a message instead of a frozen window.
+        if (++trials > kMaxGoalpostTrials)
+            throw EEngineError(
+                QStringLiteral("The Goalpost search found no pledge for %1 months within %2 "
+                               "trials. Check the plan's balances and payments, or choose "
+                               "another number of months.")
+                    .arg(goalMonths)
+                    .arg(kMaxGoalpostTrials));
         const int months = TrialMonths(plan, pledge, observer);
         tried[pledge] = months;
         return months;

@@ -16,6 +16,10 @@ int KelvoMonthsNoPledgeMoney(TPaymentPlan& plan);
 // owed counts as kMaxKelvoMonths + 1, so it never looks like reaching a goal.
 int TrialMonths(TPaymentPlan& plan, double pledge, IEngineObserver* observer = nullptr);
 
+// The most trial runs one Goalpost search makes before it gives up with an error. The sample
+// plan needs about 25; a plan within the editors' limits needs well under 200.
+constexpr int kMaxGoalpostTrials = 1000;
+
 struct TGoalpostResult {
     double PledgeMoney = 0;  // the pledge found, a whole number
     int LoopCount = 0;       // trial runs of the search, the final run included

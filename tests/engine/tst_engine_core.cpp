@@ -689,6 +689,32 @@ private slots:
         QCOMPARE(r.MonthsReached, months);
     }
 
+    // Plans the loader refuses, handed to the search directly: it still ends, with a message.
+    void goalpostEndsOnAbsurdPlans_data() {
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<double>("apr");
+        QTest::newRow("1e308") << 1e308 << 0.0;
+        QTest::newRow("1e308 with interest") << 1e308 << 21.0;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 0.0;
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 12.0;
+    }
+    void goalpostEndsOnAbsurdPlans() {
+        QFETCH(double, balance);
+        QFETCH(double, apr);
+        TPaymentPlan plan = Plan({Debt(1, "Credit Card", "Huge", apr, balance, 100),
+                                  Debt(2, "Loan", "Car", 3, 9000, 250)});
+        for (int goal : {1, 18, 999}) {
+            try {
+                const TGoalpostResult r = GoalpostSearch(plan, goal);
+                // An answer is only acceptable when its schedule really ends within the goal.
+                QVERIFY(r.MonthsReached <= goal);
+                QCOMPARE(plan.RemainingBalance, 0.0);
+            } catch (const EEngineError& e) {
+                QVERIFY2(e.Message().contains("Goalpost"), qPrintable(e.Message()));
+            }
+        }
+    }
+
     void goalpostOneMonthSeesFirstMonthOneOffs() {
         // The formula ignores a one-off in the first month; the answer still is the smallest
         // pledge.

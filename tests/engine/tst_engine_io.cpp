@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 using namespace enginetest;
 
 namespace {
@@ -125,6 +127,73 @@ private slots:
         ops.KelvoPayments();
         QCOMPARE(Value(Con(), "SELECT COUNT(*) FROM tblMinPaymentsFromArray").toInt(), 0);
         QCOMPARE(Value(Con(), "SELECT COUNT(*) FROM tblKTPaymentsFromArray").toInt(), 0);
+    }
+
+    // Figures no editor accepts, written into the file by hand or by another program: loading
+    // refuses the plan with one message that names the figure, before any schedule runs.
+    void loadRefusesAbsurdAmounts_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("balance 1e308")
+            << "UPDATE Debts SET Balance = 1e308 WHERE CreditorName = 'Visa';"
+            << "the balance of the debt \"Visa\" (1e+308)";
+        QTest::newRow("balance infinite")
+            << "UPDATE Debts SET Balance = 9e999 WHERE CreditorName = 'Visa';"
+            << "the balance of the debt \"Visa\" (infinite)";
+        // SQLite keeps a NaN as NULL; a text that is no number stays text.
+        QTest::newRow("balance NaN") << "UPDATE Debts SET Balance = NULL WHERE CreditorName = 'Visa';"
+                                     << "the balance of the debt \"Visa\" (empty)";
+        QTest::newRow("balance text")
+            << "UPDATE Debts SET Balance = 'NaN' WHERE CreditorName = 'Visa';"
+            << "the balance of the debt \"Visa\" (\"NaN\")";
+        QTest::newRow("negative balance")
+            << "UPDATE Debts SET Balance = -5000 WHERE CreditorName = 'Kohl''s';"
+            << "the balance of the debt \"Kohl's\" (-5000)";
+        QTest::newRow("APR over the limit")
+            << "UPDATE Debts SET APR = 1000 WHERE CreditorName = 'Visa';"
+            << "the APR of the debt \"Visa\" (1000) must be a number from 0 to 60";
+        QTest::newRow("payment infinite")
+            << "UPDATE Debts SET Payment = -9e999 WHERE CreditorName = 'My House';"
+            << "the payment of the debt \"My House\" (minus infinite)";
+        QTest::newRow("negative pledge")
+            << "UPDATE Plan SET PledgeMoney = -1000000;"
+            << "the pledge money (-1000000) must be a number from 0 to 999,999,999,999,999";
+        QTest::newRow("pledge infinite") << "UPDATE Plan SET PledgeMoney = 9e999;"
+                                         << "the pledge money (infinite)";
+        QTest::newRow("one-off over the limit")
+            << "UPDATE OneOffPayments SET OneOffPayment = 99999999 WHERE OneOffDate = '2027-03-30';"
+            << "the one-off payment of 03/30/2027 (99999999) must be a number from 0 to 1,000,000";
+    }
+    void loadRefusesAbsurdAmounts() {
+        QFETCH(QString, sql);
+        QFETCH(QString, named);
+        Exec(Con(), sql);
+        for (const auto& operation :
+             std::vector<std::function<void(TEngineOps&)>>{[](TEngineOps& o) { o.MinimumPayments(25); },
+                                                           [](TEngineOps& o) { o.KelvoPayments(); },
+                                                           [](TEngineOps& o) { o.Goalpost(60); }}) {
+            TEngineOps ops(Con());
+            try {
+                operation(ops);
+                QFAIL("the plan was calculated");
+            } catch (const EEngineError& e) {
+                QVERIFY2(e.Message().contains(named), qPrintable(e.Message()));
+                QVERIFY(!e.Message().contains('\n'));
+            }
+        }
+        // Nothing was written: the result tables stay empty.
+        QCOMPARE(Value(Con(), "SELECT COUNT(*) FROM tblKTPaymentsFromArray").toInt(), 0);
+    }
+
+    void loadTakesTheLimitsThemselves() {
+        Exec(Con(),
+             "UPDATE Debts SET APR = 60, Balance = 1000000000, Payment = 1000000000 WHERE "
+             "CreditorName = 'Visa'; UPDATE OneOffPayments SET OneOffPayment = 1000000; "
+             "UPDATE Plan SET PledgeMoney = 999999999999999;");
+        TPaymentPlan plan;
+        PreparePaymentPlan(Con(), plan);
+        QCOMPARE(plan.PledgeMoney, 999999999999999.0);
+        QCOMPARE(plan.arrOneOffs[0].OneoffPayment, 1000000.0);
     }
 
     void writersReplaceTheTables() {
