@@ -14,7 +14,8 @@ QString NumberText(double value);
 QString JsonString(const QString& text);
 // A database value as JSON: integer, number, string or null.
 QString JsonValue(const QVariant& value);
-// A database value as a CSV field: quoted only when it must be.
+// A database value as a CSV field: quoted only when it must be, and a text that a spreadsheet
+// would run as a formula made harmless. Every CSV the program writes goes through it.
 QString CsvField(const QVariant& value);
 
 // A JSON object whose keys keep the order they were added in.

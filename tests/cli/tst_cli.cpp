@@ -274,6 +274,65 @@ private slots:
                          "in the same month."));
     }
 
+    void csvTextCellsCannotRunAsFormulas() {
+        ChangeFile(
+            "UPDATE hist_Debts SET CreditorName = CASE CreditorName "
+            "WHEN 'Mom & Dad' THEN '=HYPERLINK(\"http://x.example\",\"Pay\")' "
+            "WHEN 'Kohl''s' THEN '@SUM(1+1)' WHEN 'MasterCard' THEN '+1 Card' "
+            "WHEN 'Discover' THEN '-2 Card' WHEN 'Visa' THEN char(9) || 'Tab Card' "
+            "ELSE char(13) || 'Home' END WHERE PlanID = 3;");
+        const TRun r = Cli({"schedule", "--plan", "3", "--kind", "kelvo", "--db", FDb});
+        QCOMPARE(r.exitCode, 0);
+        for (const QByteArray& cell :
+             {QByteArray("\"'=HYPERLINK(\"\"http://x.example\"\",\"\"Pay\"\")\""),
+              QByteArray("'@SUM(1+1)"), QByteArray("'+1 Card"), QByteArray("'-2 Card"),
+              QByteArray("'\tTab Card"), QByteArray("\"'\rHome\"")})
+            QVERIFY2(r.out.contains(',' + cell + ','), cell.constData());
+        for (const QByteArray& line : r.out.split('\n'))
+            for (const QByteArray& field : line.split(','))
+                QVERIFY2(field.isEmpty() || !QByteArray("=+-@\t\r").contains(field[0]), line);
+        // The figures next to them are numbers as before.
+        QVERIFY(r.out.contains("\n2,1,2025-06-01,2,'@SUM(1+1),3415,95,59.76,35.24,3379.76\n"));
+        // JSON keeps the name exactly: it is data, not a spreadsheet cell.
+        const QJsonArray rows =
+            Json({"schedule", "--plan", "3", "--kind", "kelvo", "--db", FDb, "--format", "json"}).array();
+        QCOMPARE(rows.at(1).toObject()["CreditorName"].toString(), QString("@SUM(1+1)"));
+    }
+
+    // A plan file holding figures no editor accepts: every command that calculates refuses it
+    // with one line naming the figure, and nothing hangs.
+    void absurdPlanIsRefused_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("1e308") << "UPDATE hist_Debts SET Balance = 1e308 WHERE PlanID = 3 AND "
+                                  "CreditorName = 'Visa';"
+                               << "the balance of the debt \"Visa\" (1e+308)";
+        QTest::newRow("infinity") << "UPDATE hist_Debts SET Balance = 9e999 WHERE PlanID = 3 AND "
+                                     "CreditorName = 'Visa';"
+                                  << "the balance of the debt \"Visa\" (infinite)";
+        QTest::newRow("NaN") << "UPDATE hist_Debts SET Balance = 'NaN' WHERE PlanID = 3 AND "
+                                "CreditorName = 'Visa';"
+                             << "the balance of the debt \"Visa\" (\"NaN\")";
+        QTest::newRow("negative pledge") << "UPDATE hist_Plan SET PledgeMoney = -5000 WHERE PlanID = 3;"
+                                         << "the pledge money (-5000)";
+    }
+    void absurdPlanIsRefused() {
+        QFETCH(QString, sql);
+        QFETCH(QString, named);
+        ChangeFile(sql);
+        for (const QStringList& command :
+             {QStringList{"summary", "--plan", "3"},
+              QStringList{"schedule", "--plan", "3", "--kind", "kelvo"},
+              QStringList{"schedule", "--plan", "3", "--kind", "min"},
+              QStringList{"goalpost", "--plan", "3", "--months", "18"}}) {
+            const TRun r = Cli(command + QStringList{"--db", FDb});
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains(named.toUtf8()), r.err.constData());
+            QCOMPARE(r.err.count('\n'), 1);
+            QVERIFY(r.out.isEmpty());
+        }
+    }
+
     void errors_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
