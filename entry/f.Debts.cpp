@@ -5,6 +5,7 @@
 #include "u.GetHelp.h"
 #include "u.KTCalcs.h"
 #include "u.Messages.h"
+#include "u.PaymentPlan.h"
 #include "u.SlotGuard.h"
 #include "u.Sql.h"
 
@@ -64,21 +65,22 @@ void TfDebts::CreateControls() {
     edDebtType->setObjectName(QStringLiteral("edDebtType"));
     edDebtType->addItems({QStringLiteral("Credit Card"), QStringLiteral("Loan")});
     edDebtType->setAccessibleName(QStringLiteral("Debt type"));
+    WheelOnlyWhenFocused(edDebtType);
 
     edCreditorName = new QLineEdit(pnlEntry);
     edCreditorName->setObjectName(QStringLiteral("edCreditorName"));
     edCreditorName->setPlaceholderText(QStringLiteral("Creditor Name goes here"));
     edCreditorName->setAccessibleName(QStringLiteral("Creditor name"));
 
-    edAPR = new TNumberBox(0, 60, 2, pnlEntry);
+    edAPR = new TNumberBox(0, kMaxAPR, 2, pnlEntry);
     edAPR->setObjectName(QStringLiteral("edAPR"));
     edAPR->setAccessibleName(QStringLiteral("Annual percentage rate"));
 
-    edBalance = new TNumberBox(0, 1000000000, 2, pnlEntry);
+    edBalance = new TNumberBox(0, kMaxBalance, 2, pnlEntry);
     edBalance->setObjectName(QStringLiteral("edBalance"));
     edBalance->setAccessibleName(QStringLiteral("Balance"));
 
-    edPayment = new TNumberBox(0, 1000000000, 2, pnlEntry);
+    edPayment = new TNumberBox(0, kMaxPayment, 2, pnlEntry);
     edPayment->setObjectName(QStringLiteral("edPayment"));
     edPayment->setAccessibleName(QStringLiteral("Monthly payment"));
 
@@ -266,14 +268,13 @@ void TfDebts::btnCancelClick() {
 }
 
 void TfDebts::btnAddUpdateClick() {
-    // Spin boxes hold what was typed only once it is interpreted.
-    for (TNumberBox* box : {edAPR, edBalance, edPayment}) box->interpretText();
-
     if (edCreditorName->text().trimmed().isEmpty()) {
         KtMsgDialog(kBlankValue, 1);
         edCreditorName->setFocus();
         return;
     }
+    // A number that is not one, or lies beyond a field's limits, is refused rather than cut.
+    if (!CheckTypedFields({edAPR, edBalance, edPayment})) return;
     if (edBalance->value() <= 0) {
         KtMsgDialog(kZeroValue, 1);
         edBalance->setFocus();

@@ -5,6 +5,7 @@
 #include "u.Clock.h"
 #include "u.GetHelp.h"
 #include "u.Messages.h"
+#include "u.PaymentPlan.h"
 #include "u.SlotGuard.h"
 #include "u.Sql.h"
 
@@ -48,7 +49,7 @@ void TfOneoffs::CreateControls() {
     dtOneOffDate->setAccessibleName(QStringLiteral("One-off payment date"));
     dtOneOffDate->setAlignment(Qt::AlignCenter);
 
-    nbOneOffAmount = new TNumberBox(0, 1000000, 0, this);
+    nbOneOffAmount = new TNumberBox(0, kMaxOneOff, 0, this);
     nbOneOffAmount->setObjectName(QStringLiteral("nbOneOffAmount"));
     nbOneOffAmount->setAccessibleName(QStringLiteral("One-off payment amount"));
     // Wide enough for the largest amount, "1,000,000"; the date field takes the rest.
@@ -128,7 +129,7 @@ void TfOneoffs::SetRowID(int value) {
 }
 
 void TfOneoffs::SetDate(const QDate& value) {
-    dtOneOffDate->setDate(value);
+    dtOneOffDate->SetDate(value);
     WriteLog(QStringLiteral("DateEdit1.Date set to ") + QLocale().toString(value, QLocale::ShortFormat));
 }
 
@@ -168,7 +169,8 @@ void TfOneoffs::btnCancelClick() {
 }
 
 void TfOneoffs::btnAddUpdateClick() {
-    nbOneOffAmount->interpretText();
+    // An impossible date or an amount beyond the limit is refused rather than changed.
+    if (!CheckTypedFields({dtOneOffDate, nbOneOffAmount})) return;
     if (nbOneOffAmount->value() <= 0) {
         KtMsgDialog(kZeroValue, 1);
         nbOneOffAmount->setFocus();

@@ -5,6 +5,7 @@
 #include "dm.SQLite.h"
 #include "u.AppInfo.h"
 #include "u.GetHelp.h"
+#include "u.Grid.Utils.h"
 #include "u.Messages.h"
 #include "u.SlotGuard.h"
 #include "u.Sql.h"
@@ -157,11 +158,13 @@ void TfPlan::CreateControls() {
     dtStartMonth = new TMonthEdit(this);
     dtStartMonth->setObjectName(QStringLiteral("dtStartMonth"));
     dtStartMonth->setAccessibleName(QStringLiteral("Start month"));
+    WheelOnlyWhenFocused(dtStartMonth);
     dtStartMonth->setAccessibleDescription(QStringLiteral("Press Space to choose the month from a calendar"));
 
     cbPayoffStrategy = new QComboBox(this);
     cbPayoffStrategy->setObjectName(QStringLiteral("cbPayoffStrategy"));
     cbPayoffStrategy->setAccessibleName(QStringLiteral("Payoff strategy"));
+    WheelOnlyWhenFocused(cbPayoffStrategy);
     cbPayoffStrategy->addItems({QStringLiteral("Avalanche"), QStringLiteral("Snowball"), QStringLiteral("Custom")});
     cbPayoffStrategy->setCurrentIndex(0);
 

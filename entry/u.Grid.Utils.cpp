@@ -7,10 +7,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QWheelEvent>
@@ -425,29 +428,79 @@ void MarkPlanModified(const QString& senderName, const std::function<void(const 
 
 // ---------------------------------------------------------------------------------------------
 
-TNumberBox::TNumberBox(double minimum, double maximum, int decimals, QWidget* parent) : QDoubleSpinBox(parent) {
-    setLocale(NumberLocale());
-    setDecimals(decimals);
-    setRange(minimum, maximum);
-    setValue(0);
-    setButtonSymbols(QAbstractSpinBox::NoButtons);
+TNumberBox::TNumberBox(double minimum, double maximum, int decimals, QWidget* parent)
+    : QLineEdit(parent), FMinimum(minimum), FMaximum(maximum), FDecimals(decimals) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setGroupSeparatorShown(true);
-    setKeyboardTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    setValue(0);
+    // A finished entry that is acceptable is shown in the field's own format ("1,705.00").
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (const std::optional<double> v = Parse(); v && *v >= FMinimum && *v <= FMaximum) setValue(*v);
+    });
 }
 
-void TNumberBox::wheelEvent(QWheelEvent* event) {
-    // Scrolling the page over a field must not change an amount by accident.
-    if (hasFocus())
-        QDoubleSpinBox::wheelEvent(event);
-    else
-        event->ignore();
+std::optional<double> TNumberBox::Parse() const {
+    QString t = text().trimmed();
+    t.remove(',');
+    static const QRegularExpression number(QStringLiteral("^-?(\\d+)?(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch m = number.match(t);
+    if (!m.hasMatch() || (m.capturedLength(1) == 0 && m.capturedLength(2) == 0)) return std::nullopt;
+    if (m.capturedLength(2) > FDecimals) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v == 0 ? 0.0 : v;  // no "-0"
 }
+
+double TNumberBox::value() const {
+    const std::optional<double> v = Parse();
+    return v && *v >= FMinimum && *v <= FMaximum ? *v : FValue;
+}
+
+void TNumberBox::setValue(double value) {
+    FValue = std::isfinite(value) ? qBound(FMinimum, value, FMaximum) : FMinimum;
+    setText(NumberLocale().toString(FValue, 'f', FDecimals));
+}
+
+QString TNumberBox::LimitText(double limit) const { return NumberLocale().toString(limit, 'f', 0); }
+
+bool TNumberBox::CheckTyped(QString* message) const {
+    QString name = accessibleName().isEmpty() ? QStringLiteral("value") : accessibleName();
+    name[0] = name[0].toLower();
+    const QString range = QStringLiteral("from %1 to %2").arg(LimitText(FMinimum), LimitText(FMaximum));
+    QString refusal;
+    const std::optional<double> v = Parse();
+    if (!v) {
+        const QString form = FDecimals > 0 ? QStringLiteral("digits only, with at most %1 decimals").arg(FDecimals)
+                                           : QStringLiteral("whole digits only");
+        refusal = QStringLiteral("Sorry, \"%1\" is not a number we can accept for the %2.\r\n"
+                                 "Please enter %3, %4.")
+                      .arg(text().trimmed(), name, form, range);
+    } else if (*v > FMaximum) {
+        refusal = QStringLiteral("Sorry, the %1 can't be more than %2.\r\nPlease enter a value %3.")
+                      .arg(name, LimitText(FMaximum), range);
+    } else if (*v < FMinimum) {
+        refusal = QStringLiteral("Sorry, the %1 can't be less than %2.\r\nPlease enter a value %3.")
+                      .arg(name, LimitText(FMinimum), range);
+    }
+    if (message) *message = refusal;
+    return refusal.isEmpty();
+}
+
+QSize TNumberBox::sizeHint() const {
+    // Wide enough for the largest value with its separators and decimals.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QString widest = NumberLocale().toString(FMaximum, 'f', FDecimals);
+    const QSize text(fontMetrics().horizontalAdvance(widest) + 2 * 2 + 6, QLineEdit::sizeHint().height());
+    const QSize hint = style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, this);
+    return {hint.width(), QLineEdit::sizeHint().height()};
+}
+
+QSize TNumberBox::minimumSizeHint() const { return QLineEdit::minimumSizeHint(); }
 
 void TNumberBox::focusInEvent(QFocusEvent* event) {
-    QDoubleSpinBox::focusInEvent(event);
+    QLineEdit::focusInEvent(event);
     QMetaObject::invokeMethod(this, [this] { selectAll(); }, Qt::QueuedConnection);
 }
 
@@ -459,12 +512,43 @@ TDateField::TDateField(QWidget* parent) : QDateEdit(parent) {
     setCalendarPopup(true);
     setMinimumDate(QDate(1900, 1, 1));
     setMaximumDate(QDate(9999, 12, 31));
+    WheelOnlyWhenFocused(this);
+    // A date picked in the calendar replaces whatever was typed.
+    auto picked = [this] {
+        FBadTyped.clear();
+        FTyped.clear();
+    };
+    connect(calendarWidget(), &QCalendarWidget::clicked, this, picked);
+    connect(calendarWidget(), &QCalendarWidget::activated, this, picked);
+}
+
+void TDateField::SetDate(const QDate& date) {
+    FTyped.clear();
+    FBadTyped.clear();
+    FJustAdvanced = false;
+    setDate(date);
+}
+
+bool TDateField::CheckTyped(QString* message) {
+    if (FBadTyped.isEmpty()) {
+        if (message) message->clear();
+        return true;
+    }
+    if (message)
+        *message = QStringLiteral("Sorry, \"%1\" is not a date we can accept.\r\n"
+                                  "Please enter the date as MM/DD/YYYY, for example 03/30/2026.")
+                       .arg(FBadTyped);
+    // Show the date from before the typing, not the one the sections made of it.
+    const QDate before = FDateBeforeTyping;
+    SetDate(before.isValid() ? before : date());
+    return false;
 }
 
 void TDateField::keyPressEvent(QKeyEvent* event) {
     const QString t = event->text();
     const bool digit = t.size() == 1 && t[0].isDigit();
     const bool separator = t.size() == 1 && (t[0] == '/' || t[0] == '-' || t[0] == '.');
+    if ((digit || separator) && FTyped.isEmpty() && FBadTyped.isEmpty()) FDateBeforeTyping = date();
     if (separator && FJustAdvanced) {
         // The section before was already left by its last digit: this separator is that step.
         FJustAdvanced = false;
@@ -479,10 +563,20 @@ void TDateField::keyPressEvent(QKeyEvent* event) {
         FTyped += t;
         QDate typed = QDate::fromString(FTyped, QStringLiteral("M/d/yyyy"));
         if (!typed.isValid() && FTyped.size() == 8) typed = QDate::fromString(FTyped, QStringLiteral("MMddyyyy"));
-        if (typed.isValid() && typed != date()) {
-            const int section = currentSectionIndex();
-            setDate(typed);
-            setCurrentSectionIndex(section);
+        if (typed.isValid() && typed >= minimumDate() && typed <= maximumDate()) {
+            FBadTyped.clear();
+            if (typed != date()) {
+                const int section = currentSectionIndex();
+                setDate(typed);
+                setCurrentSectionIndex(section);
+            }
+        } else {
+            // A whole date (three parts with a four-digit year, or eight digits) that does not
+            // exist, or more than a whole date: remember it for CheckTyped.
+            static const QRegularExpression parts(QStringLiteral("[/.-]"));
+            const QStringList groups = FTyped.split(parts);
+            const bool whole = groups.size() == 1 ? FTyped.size() >= 8 : groups.size() > 3 || (groups.size() == 3 && groups[2].size() >= 4);
+            if (whole) FBadTyped = FTyped;
         }
     } else if (event->key() != Qt::Key_Shift) {
         FTyped.clear();
@@ -499,4 +593,49 @@ void TDateField::mousePressEvent(QMouseEvent* event) {
     FTyped.clear();
     FJustAdvanced = false;
     QDateEdit::mousePressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool CheckTypedFields(const QList<QWidget*>& fields) {
+    for (QWidget* field : fields) {
+        QString message;
+        bool ok = true;
+        if (auto* number = qobject_cast<TNumberBox*>(field))
+            ok = number->CheckTyped(&message);
+        else if (auto* date = qobject_cast<TDateField*>(field))
+            ok = date->CheckTyped(&message);
+        if (ok) continue;
+        KtMsgDialog(message, 1);
+        field->setFocus(Qt::OtherFocusReason);
+        if (auto* number = qobject_cast<TNumberBox*>(field)) number->selectAll();
+        if (auto* date = qobject_cast<TDateField*>(field)) date->setSelectedSection(date->sectionAt(0));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+class TWheelGuard : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Wheel) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && !w->hasFocus()) {
+                event->ignore();  // not handled here: the window around it may scroll
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void WheelOnlyWhenFocused(QWidget* w) {
+    // Taking the focus by the wheel would defeat the guard.
+    if (w->focusPolicy() == Qt::WheelFocus) w->setFocusPolicy(Qt::StrongFocus);
+    w->installEventFilter(new TWheelGuard(w));
 }

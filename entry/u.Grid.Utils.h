@@ -9,12 +9,13 @@
 #pragma once
 
 #include <QDateEdit>
-#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QIcon>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QTableWidget;
@@ -127,26 +128,58 @@ void TakeFocusFrom(QWidget* w, QWidget* next = nullptr);
 void MarkPlanModified(const QString& senderName, const std::function<void(const QString&)>& writeLog,
                       const std::function<void()>& between = {});
 
-// A number entry field: right-aligned, no spin buttons, the wheel only while it has the focus,
-// '.' as decimal point and ',' between thousands whatever the desktop's locale, all selected on
-// entry.
-class TNumberBox : public QDoubleSpinBox {
+// A number entry field: right-aligned, '.' as decimal point and ',' between thousands whatever
+// the desktop's locale, all selected on entry. It keeps exactly what was typed: a text that is
+// no number, has too many decimals or lies outside the limits is not cut or rounded to fit but
+// refused by CheckTyped, so the editor can say so before anything is written. The mouse wheel
+// never changes it.
+class TNumberBox : public QLineEdit {
     Q_OBJECT
 public:
     TNumberBox(double minimum, double maximum, int decimals, QWidget* parent = nullptr);
 
+    // The typed value when it is acceptable, else the last value set or accepted.
+    double value() const;
+    // Shows the value, kept within the limits, with thousands separators and the decimals.
+    void setValue(double value);
+    double minimum() const { return FMinimum; }
+    double maximum() const { return FMaximum; }
+    int decimals() const { return FDecimals; }
+    // True when the text is a number within the limits; otherwise false with the "Sorry, ..."
+    // message that names the limits (the field is named by its accessible name).
+    bool CheckTyped(QString* message = nullptr) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
-    void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+
+private:
+    // The typed text as a number; nullopt when it is not one in this field's format.
+    std::optional<double> Parse() const;
+    QString LimitText(double limit) const;
+
+    double FMinimum, FMaximum;
+    int FDecimals;
+    double FValue = 0;
 };
 
 // A date entry field in "MM/dd/yyyy" with a calendar drop-down that takes a date typed the way
 // people write it: "3/30/2026", "03/30/2026" or "03302026". (The plain date edit jumps a section
 // when a separator follows a completed month, and clamps 29 February before the year is typed.)
+// A whole date typed that does not exist (02/30/2026, 13/45/2026) is remembered and refused by
+// CheckTyped instead of being turned into some other date.
 class TDateField : public QDateEdit {
     Q_OBJECT
 public:
     explicit TDateField(QWidget* parent = nullptr);
+
+    // Sets the date and forgets what was typed.
+    void SetDate(const QDate& date);
+    // False with the "Sorry, ..." message naming the date format when the last whole date typed
+    // does not exist; the field then shows the date it had before that typing again.
+    bool CheckTyped(QString* message = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -156,4 +189,16 @@ protected:
 private:
     QString FTyped;             // what was typed since the field was entered
     bool FJustAdvanced = false; // the last digit completed a section and moved on
+    QString FBadTyped;          // a whole date typed that does not exist
+    QDate FDateBeforeTyping;    // the date shown before FTyped began
 };
+
+// Checks what was typed into the given number and date fields, in order. At the first refused
+// one: its message as an error dialog, the focus back in that field with its text selected, and
+// false. Editors call it before they write anything.
+bool CheckTypedFields(const QList<QWidget*>& fields);
+
+// The mouse wheel over w changes it only while w has the keyboard focus; otherwise the wheel
+// passes on to the window around it. For drop-down lists and date fields, which otherwise
+// change their value under a passing wheel.
+void WheelOnlyWhenFocused(QWidget* w);

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace kelvotest;
 
@@ -218,6 +219,92 @@ private slots:
         // The fields keep what the user typed.
         QCOMPARE(fDebts->edCreditorName->text(), name);
         QCOMPARE(fDebts->edPayment->value(), payment.toDouble());
+    }
+
+    // What is typed is stored exactly, or refused with a message naming the limit and nothing
+    // written; never cut or rounded to something else.
+    void typedValuesStoredOrRefused_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");  // when accepted
+        QTest::addColumn<QString>("message"); // when refused
+        const QString aprLimit = "Sorry, the annual percentage rate can't be more than 60.\r\n"
+                                 "Please enter a value from 0 to 60.";
+        const QString balanceLimit = "Sorry, the balance can't be more than 1,000,000,000.\r\n"
+                                     "Please enter a value from 0 to 1,000,000,000.";
+        auto notANumber = [](const QString& typed, const QString& name, const QString& range) {
+            return "Sorry, \"" + typed + "\" is not a number we can accept for the " + name +
+                   ".\r\nPlease enter digits only, with at most 2 decimals, from 0 to " + range + ".";
+        };
+        QTest::newRow("APR 19.8") << "edAPR" << "19.8" << 19.8 << "";
+        QTest::newRow("APR at the limit") << "edAPR" << "60" << 60.0 << "";
+        QTest::newRow("APR 1000") << "edAPR" << "1000" << 0.0 << aprLimit;
+        QTest::newRow("APR 60.01") << "edAPR" << "60.01" << 0.0 << aprLimit;
+        QTest::newRow("APR three decimals")
+            << "edAPR" << "19.875" << 0.0 << notANumber("19.875", "annual percentage rate", "60");
+        QTest::newRow("balance with separators") << "edBalance" << "1,234,567.89" << 1234567.89 << "";
+        QTest::newRow("balance at the limit") << "edBalance" << "1,000,000,000" << 1e9 << "";
+        QTest::newRow("balance 2,000,000,000") << "edBalance" << "2,000,000,000" << 0.0 << balanceLimit;
+        QTest::newRow("balance 1e308")
+            << "edBalance" << "1e308" << 0.0 << notANumber("1e308", "balance", "1,000,000,000");
+        QTest::newRow("balance negative")
+            << "edBalance" << "-500" << 0.0
+            << "Sorry, the balance can't be less than 0.\r\nPlease enter a value from 0 to 1,000,000,000.";
+        QTest::newRow("payment text")
+            << "edPayment" << "fifty" << 0.0 << notANumber("fifty", "monthly payment", "1,000,000,000");
+        QTest::newRow("payment 99999999999")
+            << "edPayment" << "99999999999" << 0.0
+            << "Sorry, the monthly payment can't be more than 1,000,000,000.\r\n"
+               "Please enter a value from 0 to 1,000,000,000.";
+    }
+    void typedValuesStoredOrRefused() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(QString, message);
+        TAppinfo::SetMinPmtAllowed(15);
+        P->Open(3);
+        const auto before = P->Rows("SELECT rowid, * FROM Debts");
+        EnterDebt("Loan", "Typed", "0", "5000", "500");
+        auto* box = fDebts->findChild<TNumberBox*>(field);
+        Type(box, typed);
+        ClickAdd();
+        if (message.isEmpty()) {
+            QVERIFY2(D->Texts().isEmpty(), qPrintable(D->Texts().join('|')));
+            const QString column = field == "edAPR" ? "APR" : field == "edBalance" ? "Balance" : "Payment";
+            QCOMPARE(P->Value("SELECT " + column + " FROM Debts WHERE CreditorName = 'Typed'").toDouble(), stored);
+            return;
+        }
+        QCOMPARE(D->Texts(), QStringList(message));
+        QCOMPARE(D->shown.first().type, 1);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->selectedText(), typed);  // kept as typed, ready to be typed over
+        QCOMPARE(P->Rows("SELECT rowid, * FROM Debts"), before);
+        QVERIFY(fDebts->Mode() == TEditorMode::Add);
+    }
+
+    // A wheel turned over a field without the focus changes nothing; the field with the focus
+    // still answers to it where it has values to step through.
+    void wheelOverAnUnfocusedFieldChangesNothing() {
+        EnterDebt("Credit Card", "Visa", "10", "5000", "500");
+        fDebts->edCreditorName->setFocus();
+        for (QWidget* w : QList<QWidget*>{fDebts->edDebtType, fDebts->edAPR, fDebts->edBalance, fDebts->edPayment}) {
+            for (int delta : {-120, 120}) {
+                QWheelEvent wheel(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), {}, {0, delta}, Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(w, &wheel);
+            }
+        }
+        QCOMPARE(fDebts->edDebtType->currentText(), QString("Credit Card"));
+        QCOMPARE(fDebts->edAPR->value(), 10.0);
+        QCOMPARE(fDebts->edBalance->value(), 5000.0);
+        QCOMPARE(fDebts->edPayment->value(), 500.0);
+        QVERIFY(fDebts->edCreditorName->hasFocus());
+        fDebts->edDebtType->setFocus();
+        QWheelEvent wheel(QPointF(5, 5), fDebts->edDebtType->mapToGlobal(QPointF(5, 5)), {}, {0, -120},
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(fDebts->edDebtType, &wheel);
+        QCOMPARE(fDebts->edDebtType->currentText(), QString("Loan"));
     }
 
     void editUpdatesInPlaceAndKeepsPriority() {

@@ -258,17 +258,22 @@ private slots:
         QCOMPARE(log, QStringList("Inside SetModifiedToTrue --> colMoveUp updated the database"));
     }
 
-    void numberBoxLimitsAndFormat() {
-        TNumberBox box(0, 60, 2);
-        box.selectAll();
-        QTest::keyClicks(&box, "75");
-        box.interpretText();
-        QVERIFY(box.value() <= 60);
+    void numberBoxFormat() {
         TNumberBox money(0, 1000000000, 2);
         money.setValue(1705);
         QCOMPARE(money.text(), QString("1,705.00"));
         money.setValue(2e9);
         QCOMPARE(money.value(), 1e9);
+        // A finished entry within the limits takes the field's format; one outside keeps its text.
+        money.setFocus();
+        money.setText("2500.5");
+        emit money.editingFinished();
+        QCOMPARE(money.text(), QString("2,500.50"));
+        money.setText("2500.555");
+        emit money.editingFinished();
+        QCOMPARE(money.text(), QString("2500.555"));
+        QVERIFY(!money.CheckTyped());
+        QCOMPARE(money.value(), 2500.5);  // the last acceptable value
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace kelvotest;
 
@@ -187,22 +188,98 @@ private slots:
         QCOMPARE(GridCellValue(fOneoffs->sgPayments, 2, TfOneoffs::colRowID), QString("3"));
     }
 
-    void amountLimits() {
-        EnterPayment("03/30/2026", "9999999");
-        QVERIFY(fOneoffs->nbOneOffAmount->value() <= 1000000);
+    // Amounts and dates are stored as typed, or refused with a message that names the limit or
+    // the date format, the focus back in the field and nothing written.
+    void typedEntriesStoredOrRefused_data() {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("stored");   // "date amount" when accepted
+        QTest::addColumn<QString>("message");  // when refused
+        QTest::addColumn<QString>("focus");
+        const QString limit = "Sorry, the one-off payment amount can't be more than 1,000,000.\r\n"
+                              "Please enter a value from 0 to 1,000,000.";
+        auto badDate = [](const QString& typed) {
+            return "Sorry, \"" + typed + "\" is not a date we can accept.\r\n"
+                   "Please enter the date as MM/DD/YYYY, for example 03/30/2026.";
+        };
+        QTest::newRow("largest amount") << "03/30/2026" << "1,000,000" << "2026-03-30 1000000" << "" << "";
+        QTest::newRow("99,999,999") << "03/30/2026" << "99,999,999" << "" << limit << "nbOneOffAmount";
+        QTest::newRow("1e308") << "03/30/2026" << "1e308" << ""
+                               << "Sorry, \"1e308\" is not a number we can accept for the one-off payment "
+                                  "amount.\r\nPlease enter whole digits only, from 0 to 1,000,000."
+                               << "nbOneOffAmount";
+        QTest::newRow("cents") << "03/30/2026" << "12.50" << ""
+                               << "Sorry, \"12.50\" is not a number we can accept for the one-off payment "
+                                  "amount.\r\nPlease enter whole digits only, from 0 to 1,000,000."
+                               << "nbOneOffAmount";
+        QTest::newRow("30 February") << "02/30/2026" << "500" << "" << badDate("02/30/2026") << "dtOneOffDate";
+        QTest::newRow("month 13") << "13/45/2026" << "500" << "" << badDate("13/45/2026") << "dtOneOffDate";
+        QTest::newRow("29 February of a common year")
+            << "2/29/2027" << "500" << "" << badDate("2/29/2027") << "dtOneOffDate";
+        QTest::newRow("digits of no date") << "02302026" << "500" << "" << badDate("02302026") << "dtOneOffDate";
+        QTest::newRow("29 February of a leap year") << "02/29/2028" << "500" << "2028-02-29 500" << "" << "";
+        // The date is checked before the amount, in the order of the fields.
+        QTest::newRow("bad date and bad amount")
+            << "02/30/2026" << "99,999,999" << "" << badDate("02/30/2026") << "dtOneOffDate";
+    }
+    void typedEntriesStoredOrRefused() {
+        QFETCH(QString, date);
+        QFETCH(QString, amount);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        fOneoffs->dtOneOffDate->SetDate(QDate(2025, 1, 15));
+        EnterPayment(date, amount);
+        const int mark = P->LogMark();
+        ClickAdd();
+        if (message.isEmpty()) {
+            QVERIFY2(D->Texts().isEmpty(), qPrintable(D->Texts().join('|')));
+            const auto rows = P->Rows(kRows);
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows[0][1].toString() + ' ' + rows[0][2].toString(), stored);
+            return;
+        }
+        QCOMPARE(D->Texts(), QStringList(message));
+        QCOMPARE(D->shown.first().type, 1);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QCOMPARE(P->Value("SELECT COUNT(*) FROM OneOffPayments").toInt(), 0);
+        QCOMPARE(P->LogSince(mark), QStringList());
+        if (focus == "dtOneOffDate") {
+            // The field shows the date it had before, not one the sections made up; the same
+            // entry typed again with a real date goes through.
+            QCOMPARE(fOneoffs->dtOneOffDate->date(), QDate(2025, 1, 15));
+            D->shown.clear();
+            EnterPayment("03/30/2026", "500");
+            ClickAdd();
+            QVERIFY2(D->Texts().isEmpty(), qPrintable(D->Texts().join('|')));
+            QCOMPARE(P->Value("SELECT OneOffDate FROM OneOffPayments").toString(), QString("2026-03-30"));
+        } else {
+            QCOMPARE(fOneoffs->nbOneOffAmount->text(), amount);
+        }
+    }
+
+    void largestAmountShownWhole() {
         EnterPayment("03/30/2026", "1000000");
         ClickAdd();
-        QCOMPARE(P->Value("SELECT OneOffPayment FROM OneOffPayments").toInt(), 1000000);
         // Back in the editor the largest amount and the date are shown whole, in the panel's usual width.
         ClickCell(fOneoffs->sgPayments, 0, TfOneoffs::colEdit);
         P->main->resize(1280, 800);
         QTest::qWait(20);
-        const QLineEdit* amountText = fOneoffs->nbOneOffAmount->findChild<QLineEdit*>();
+        const QLineEdit* amountText = fOneoffs->nbOneOffAmount;
         QCOMPARE(amountText->text(), QString("1,000,000"));
         QVERIFY(amountText->fontMetrics().horizontalAdvance(amountText->text()) <= amountText->contentsRect().width());
         const QLineEdit* dateText = fOneoffs->dtOneOffDate->findChild<QLineEdit*>();
         QCOMPARE(dateText->text(), QString("03/30/2026"));
         QVERIFY(dateText->fontMetrics().horizontalAdvance(dateText->text()) <= dateText->contentsRect().width());
+    }
+
+    void wheelOverTheUnfocusedDateChangesNothing() {
+        fOneoffs->dtOneOffDate->SetDate(QDate(2026, 3, 30));
+        fOneoffs->nbOneOffAmount->setFocus();
+        QWheelEvent wheel(QPointF(5, 5), fOneoffs->dtOneOffDate->mapToGlobal(QPointF(5, 5)), {}, {0, 120},
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(fOneoffs->dtOneOffDate, &wheel);
+        QCOMPARE(fOneoffs->dtOneOffDate->date(), QDate(2026, 3, 30));
     }
 
     void deleteFlow_data() {
