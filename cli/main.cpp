@@ -242,23 +242,31 @@ int Summary(TSqlConnection& con, double minPayment) {
     ops.KelvoPayments();
     TDebtReduction dr(con);
     const int monthsMin = dr.MonthsMinPmt(), monthsKelvo = dr.MonthsKelvo();
+    // A schedule that stops at its limit with money owed has no debt-free date, and comparing
+    // its cut-off interest and months with the other plan's would invent a saving: those are
+    // null, and the warnings (the dashboard's own) say which debt is never paid off.
+    const bool endsMin = dr.UnpaidDebtsMinPmt().empty(), endsKelvo = dr.UnpaidDebtsKelvo().empty();
+    const bool bothEnd = endsMin && endsKelvo;
+    const QString null = QStringLiteral("null");
+    QStringList warnings;
+    for (const QString& w : MakeDashboardTexts(con).Warnings) warnings << JsonString(w);
     TJsonObject o;
     o.Add("DebtCount", dr.DebtCount())
         .AddRaw("TotalDebt", NumberText(dr.TotalDebt()))
         .AddRaw("InterestMinPmt", NumberText(dr.InterestMinPmt()))
         .AddRaw("InterestKelvo", NumberText(dr.InterestKelvo()))
-        .AddRaw("InterestSaved", NumberText(dr.InterestSaved()))
+        .AddRaw("InterestSaved", bothEnd ? NumberText(dr.InterestSaved()) : null)
         .Add("MonthsMinPmt", monthsMin)
         .Add("MonthsKelvo", monthsKelvo)
-        .Add("MonthsSaved", dr.MonthsSaved())
+        .AddRaw("MonthsSaved", bothEnd ? QString::number(dr.MonthsSaved()) : null)
         // A plan without debts has empty schedules and so no debt-free date.
-        .AddRaw("DebtFreeDateMinPmt",
-                monthsMin > 0 ? DateJson(dr.DebtFreeDateMinPmt()) : QStringLiteral("null"))
+        .AddRaw("DebtFreeDateMinPmt", monthsMin > 0 && endsMin ? DateJson(dr.DebtFreeDateMinPmt()) : null)
         .AddRaw("DebtFreeDateKelvo",
-                monthsKelvo > 0 ? DateJson(dr.DebtFreeDateKelvo()) : QStringLiteral("null"))
-        .Add("YearsMonths", dr.YearsMonths())
-        .Add("YrMo", dr.YrMo())
-        .Add("KelvoMonthsNoPledgeMoney", ops.KelvoMonthsNoPledgeMoney());
+                monthsKelvo > 0 && endsKelvo ? DateJson(dr.DebtFreeDateKelvo()) : null)
+        .AddRaw("YearsMonths", bothEnd ? JsonString(dr.YearsMonths()) : null)
+        .AddRaw("YrMo", bothEnd ? JsonString(dr.YrMo()) : null)
+        .Add("KelvoMonthsNoPledgeMoney", ops.KelvoMonthsNoPledgeMoney())
+        .AddRaw("Warnings", '[' + warnings.join(QStringLiteral(", ")) + ']');
     Print(o.Text(QStringLiteral("  ")) + '\n');
     return 0;
 }

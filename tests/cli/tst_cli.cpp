@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(keys, (QStringList{"DebtCount", "TotalDebt", "InterestMinPmt", "InterestKelvo",
                                     "InterestSaved", "MonthsMinPmt", "MonthsKelvo", "MonthsSaved",
                                     "DebtFreeDateMinPmt", "DebtFreeDateKelvo", "YearsMonths",
-                                    "YrMo", "KelvoMonthsNoPledgeMoney"}));
+                                    "YrMo", "KelvoMonthsNoPledgeMoney", "Warnings"}));
         const QJsonObject s = QJsonDocument::fromJson(r.out).object();
         QCOMPARE(s["DebtCount"].toInt(), 6);
         QCOMPARE(s["TotalDebt"].toDouble(), 190742.0);
@@ -136,6 +136,7 @@ private slots:
         QCOMPARE(s["YearsMonths"].toString(), QString("8 Years 10 Months"));
         QCOMPARE(s["YrMo"].toString(), QString("8 Yr 10 Mo"));
         QCOMPARE(s["KelvoMonthsNoPledgeMoney"].toInt(), 99);
+        QCOMPARE(s["Warnings"].toArray(), QJsonArray());
 
         // A higher payment floor shortens only the minimum-payment plan.
         const QJsonObject floor35 =
@@ -192,6 +193,34 @@ private slots:
         QCOMPARE(s["MonthsKelvo"].toInt(), 0);
         QVERIFY(s["DebtFreeDateKelvo"].isNull());
         QVERIFY(s["DebtFreeDateMinPmt"].isNull());
+    }
+
+    // A loan whose payment never covers its interest: neither plan ends, so there is no
+    // debt-free date and no saving to report, only the warnings.
+    void summaryOfAPlanThatNeverEnds() {
+        ChangeFile("UPDATE hist_Debts SET APR = 30 WHERE PlanID = 3 AND CreditorName = 'My House';");
+        const QJsonObject s = Json({"summary", "--plan", "3", "--db", FDb}).object();
+        QCOMPARE(s["MonthsMinPmt"].toInt(), 500);
+        QCOMPARE(s["MonthsKelvo"].toInt(), 1000);
+        for (const char* key : {"DebtFreeDateMinPmt", "DebtFreeDateKelvo", "InterestSaved", "MonthsSaved",
+                                "YearsMonths", "YrMo"})
+            QVERIFY2(s[key].isNull(), key);
+        QCOMPARE(s["Warnings"].toArray(),
+                 (QJsonArray{"Minimum Payments: My House is never paid off. A payment of at least 4,476 a "
+                             "month would cover its interest.",
+                             "Kelvo Payment Plan: My House is never paid off. A payment of at least 4,476 a "
+                             "month would cover its interest."}));
+
+        // When only the minimum payments never end, the Kelvo plan keeps its date.
+        ChangeFile("UPDATE hist_Debts SET APR = 2.4 WHERE PlanID = 3 AND CreditorName = 'My House';"
+                   "UPDATE hist_Debts SET DebtType = 'Loan', Payment = 10 WHERE PlanID = 3 AND "
+                   "CreditorName = 'Visa';");
+        const QJsonObject partly = Json({"summary", "--plan", "3", "--db", FDb}).object();
+        QVERIFY(partly["DebtFreeDateMinPmt"].isNull());
+        QVERIFY(partly["MonthsSaved"].isNull());
+        QVERIFY(!partly["DebtFreeDateKelvo"].toString().isEmpty());
+        QCOMPARE(partly["Warnings"].toArray().size(), 1);
+        QVERIFY(partly["Warnings"].toArray().at(0).toString().startsWith("Minimum Payments: Visa"));
     }
 
     void scheduleRows() {
