@@ -163,6 +163,9 @@ void SetupGrid(QTableWidget* grid, const QList<TGridColumn>& columns, bool userR
     grid->setRowCount(0);
     grid->setColumnCount(int(columns.size()));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab move on to the next control instead of cycling through the cells for
+    // ever; the arrow keys move within the grid.
+    grid->setTabKeyNavigation(false);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setSortingEnabled(false);
@@ -184,8 +187,11 @@ void SetupGrid(QTableWidget* grid, const QList<TGridColumn>& columns, bool userR
     auto* iconDelegate = new TActionIconDelegate(grid);
     for (int c = 0; c < columns.size(); ++c) {
         const TGridColumn& col = columns[c];
-        auto* item = new QTableWidgetItem(col.Kind == TColumnKind::Action ? QString() : col.Header);
-        item->setData(Qt::AccessibleTextRole, col.Kind == TColumnKind::Action ? col.Hint : col.Header);
+        // The hidden key column has no header text for a screen reader to announce either.
+        const bool silent = col.Kind == TColumnKind::Action || col.Kind == TColumnKind::Key;
+        auto* item = new QTableWidgetItem(silent ? QString() : col.Header);
+        if (col.Kind != TColumnKind::Key)
+            item->setData(Qt::AccessibleTextRole, col.Kind == TColumnKind::Action ? col.Hint : col.Header);
         if (!col.Hint.isEmpty()) item->setToolTip(col.Hint);
         const Qt::Alignment align = col.Align ? col.Align : DefaultAlignment(col.Kind);
         item->setTextAlignment(align);
@@ -286,7 +292,9 @@ int FillGridFromQuery(QTableWidget* grid, TSqlQuery& query, TFillSelect select) 
                 item->setData(Qt::AccessibleTextRole, col.Hint);
             } else {
                 item->setData(GridValueRole, rows[r][c]);
-                item->setText(FormatCellText(col.Kind, rows[r][c]));
+                // Key cells hold their value for the program only: shown nowhere, read out by
+                // no screen reader.
+                if (col.Kind != TColumnKind::Key) item->setText(FormatCellText(col.Kind, rows[r][c]));
             }
             grid->setItem(r, c, item);
         }

@@ -6,10 +6,13 @@
 #include "u.Messages.h"
 #include "u.Sql.h"
 
+#include <QAccessible>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -34,7 +37,7 @@ class TestGridUtils : public QObject {
     std::unique_ptr<TSqlConnection> FCon;
     std::unique_ptr<QTableWidget> FGrid;
 
-    void Fill(int rows, TFillSelect select = TFillSelect::None) {
+    void Fill(int rows, TFillSelect select = TFillSelect::None, QTableWidget* grid = nullptr) {
         TSqlQuery q(*FCon);
         q.SetSQL("DELETE FROM T;");
         q.ExecSQL();
@@ -44,7 +47,7 @@ class TestGridUtils : public QObject {
             q.ExecSQL();
         }
         q.SetSQL("SELECT rowid, Name, Amount, Rate, WhenDate FROM T ORDER BY rowid;");
-        QCOMPARE(FillGridFromQuery(FGrid.get(), q, select), rows);
+        QCOMPARE(FillGridFromQuery(grid ? grid : FGrid.get(), q, select), rows);
     }
 
 private slots:
@@ -88,6 +91,50 @@ private slots:
         // A refill discards the previous rows; an empty result leaves an empty grid.
         Fill(0);
         QCOMPARE(FGrid->rowCount(), 0);
+    }
+
+    // Keyboard users leave the grid with Tab and Shift+Tab; the arrow keys stay inside it.
+    void tabLeavesTheGrid() {
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* grid = new QTableWidget(&window);
+        auto* after = new QLineEdit(&window);
+        auto* lyt = new QVBoxLayout(&window);
+        for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(grid), static_cast<QWidget*>(after)})
+            lyt->addWidget(w);
+        SetupGrid(grid, Columns(), true);
+        Fill(3, TFillSelect::FirstRow, grid);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Right);
+        QVERIFY(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QVERIFY(after->hasFocus());
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(before->hasFocus());
+    }
+
+    // A screen reader walking the grid meets no row ids: the hidden key column has neither a
+    // header nor cell texts, while the data cells read their shown text.
+    void keyColumnIsNotReadOut() {
+        Fill(2);
+        FGrid->show();
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(FGrid.get());
+        QVERIFY(table && table->tableInterface());
+        QAccessibleTableInterface* t = table->tableInterface();
+        QStringList heard;
+        for (int c = 0; c < t->columnCount(); ++c) {
+            heard << t->columnDescription(c);
+            for (int r = 0; r < t->rowCount(); ++r)
+                if (QAccessibleInterface* cell = t->cellAt(r, c)) heard << cell->text(QAccessible::Name);
+        }
+        QVERIFY2(!heard.contains("RowID"), qPrintable(heard.join('|')));
+        QVERIFY2(!heard.contains("1") && !heard.contains("2"), qPrintable(heard.join('|')));
+        QVERIFY(heard.contains("Row 1"));
+        QVERIFY(heard.contains("2,001.00"));
+        QCOMPARE(GridCellValue(FGrid.get(), 1, "colRowID"), QString("2"));  // still there for the program
     }
 
     void fillCanSelectTheFirstRow() {
