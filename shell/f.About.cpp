@@ -84,7 +84,9 @@ void TfAbout::FormCreate() {
     lblNotice->setText(TAppinfo::NoticeText);
     txtWebsiteLink->setText(TAppinfo::WebsiteURL);
     txtWebsiteLink->setToolTip(QStringLiteral("Visit website"));
-    txtWebsiteLink->setAccessibleName(QStringLiteral("Visit website"));
+    // A screen reader reads the address itself, as a sighted person sees it, and what it does.
+    txtWebsiteLink->setAccessibleName(TAppinfo::WebsiteURL);
+    txtWebsiteLink->setAccessibleDescription(QStringLiteral("Visit website"));
 
     const bool dark = TAppinfo::IsDarkTheme();
     rectWhiteBackground->setVisible(!dark);

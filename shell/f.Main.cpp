@@ -10,6 +10,7 @@
 #include "f.Plan.h"
 #include "f.Reports.h"
 #include "f.SaveAs.h"
+#include "u.AccessibleTabs.h"
 #include "u.AppInfo.h"
 #include "u.AppWindow.h"
 #include "u.EngineOps.h"
@@ -74,6 +75,7 @@ TfMain::TfMain(TdmSQLite& store, QWidget* parent) : QMainWindow(parent), FStore(
     setObjectName(QStringLiteral("fMain"));
     TAppWindow::MainWindow = this;
     FEngine = std::make_unique<TEngineOps>(FStore.conSQLite);
+    InstallAccessibleTabs();  // disabled and hidden tabs reported as they are
     CreateMenus();
     CreateLayout();  // creates the embedded screens in their order
     ConnectScreens();

@@ -5,6 +5,7 @@
 #include "f.Chooser.h"
 #include "f.SaveAs.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
@@ -59,6 +60,36 @@ private slots:
         QVERIFY(main->tcRight->isTabVisible(main->tcRight->indexOf(main->tabPaymentRec)));
         main->Log("hello", true);
         QVERIFY(main->Memo1->toPlainText().endsWith("hello\nModified = False"));
+    }
+
+    // What a screen reader hears of the tabs: only those shown, each disabled while it cannot be
+    // chosen, and the state follows the plan.
+    void tabsReportTheirStateToScreenReaders() {
+        TProgram program;
+        TfMain* main = program.main.get();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        auto heard = [main] {
+            QStringList tabs;
+            QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(main->tcRight->tabBar());
+            for (int i = 0; i < bar->childCount(); ++i) {
+                QAccessibleInterface* tab = bar->child(i);
+                const QAccessible::State s = tab->state();
+                tabs << tab->text(QAccessible::Name) + (s.disabled ? " (disabled)" : "") +
+                            (s.invisible ? " (hidden)" : "") + (s.selected ? " (selected)" : "");
+            }
+            return tabs;
+        };
+        QCOMPARE(heard(), (QStringList{"Debts (selected)", "Debt Reduction (disabled)", "Reports (disabled)"}));
+        // Choosing a disabled tab through the screen reader does nothing.
+        QAccessibleInterface* reduction = QAccessible::queryAccessibleInterface(main->tcRight->tabBar())->child(1);
+        reduction->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(main->tcRight->currentWidget(), main->tabDebts);
+
+        program.Open(3);
+        QCOMPARE(heard(), (QStringList{"Debts (selected)", "Debt Reduction", "Reports"}));
+        main->mbToggleLog->trigger();
+        QCOMPARE(heard(), (QStringList{"Debts (selected)", "Debt Reduction", "Reports", "Payment Rec", "Log"}));
     }
 
     void unsavedChangesQuestion_data() {
@@ -516,6 +547,10 @@ private slots:
         QCOMPARE(about.lblVersion->text(), QString("Version 1.0"));
         QVERIFY(about.txtWebsiteLink->styleSheet().contains(QColor::fromRgba(linkColour).name()));
         QCOMPARE(about.txtWebsiteLink->toolTip(), QString("Visit website"));
+        // What a screen reader hears on the link: its address, then what it does.
+        QAccessibleInterface* link = QAccessible::queryAccessibleInterface(about.txtWebsiteLink);
+        QCOMPARE(link->text(QAccessible::Name), TAppinfo::WebsiteURL);
+        QCOMPARE(link->text(QAccessible::Description), QString("Visit website"));
         const int left = about.txtWebsiteLink->x();
         QCOMPARE(left, (400 - about.txtWebsiteLink->width()) / 2);
 
