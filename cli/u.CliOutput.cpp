@@ -1,5 +1,7 @@
 #include "u.CliOutput.h"
 
+#include "u.Csv.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -69,17 +71,7 @@ QString CsvField(const QVariant& value) {
         default:
             break;
     }
-    QString text = value.toString();
-    // A spreadsheet runs a cell that starts like a formula (=HYPERLINK(...), @SUM(...), +, -),
-    // and some take a leading tab or CR for one too: such a text goes out with a leading
-    // apostrophe, which shows it as the text it is. Numbers are written above and stay numbers.
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    if (!text.isEmpty() && formulaStarts.contains(text.front())) text.prepend('\'');
-    if (text.contains(',') || text.contains('"') || text.contains('\n') || text.contains('\r')) {
-        text.replace(QLatin1String("\""), QLatin1String("\"\""));
-        text = '"' + text + '"';
-    }
-    return text;
+    return CsvText(value.toString());  // the one spelling of every CSV the program writes
 }
 
 TJsonObject& TJsonObject::Add(const QString& key, const QVariant& value) {
