@@ -6,8 +6,33 @@
 #include <QRegularExpression>
 #include <atomic>
 
+namespace {
+
+// Writes "YYYY-MM-DD" for a valid date of the years 1 to 9999 into out (10 characters) and
+// answers true; other dates are left to the general formatting.
+bool ISODateChars(const QDate& date, char* out) {
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (!date.isValid() || y < 1 || y > 9999) return false;
+    out[0] = char('0' + y / 1000);
+    out[1] = char('0' + y / 100 % 10);
+    out[2] = char('0' + y / 10 % 10);
+    out[3] = char('0' + y % 10);
+    out[4] = '-';
+    out[5] = char('0' + m / 10);
+    out[6] = char('0' + m % 10);
+    out[7] = '-';
+    out[8] = char('0' + d / 10);
+    out[9] = char('0' + d % 10);
+    return true;
+}
+
+}  // namespace
+
 QString FormatISODate(const QDate& date) {
     if (!date.isValid()) return {};
+    char text[10];
+    if (ISODateChars(date, text)) return QString::fromLatin1(text, 10);
     return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
 }
 
@@ -412,6 +437,55 @@ void TSqlQuery::ExecArray(const QString& insertSql, const std::vector<std::vecto
         FRowsAffected += sqlite3_changes(db);
         sqlite3_reset(stmt);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+TSqlInsert::TSqlInsert(TSqlConnection& connection, const QString& insertSql)
+    : FDb(connection.Handle()), FSQL(insertSql) {
+    const QByteArray utf8 = insertSql.toUtf8();
+    if (sqlite3_prepare_v2(FDb, utf8.constData(), int(utf8.size()), &FStmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(FStmt);
+        FStmt = nullptr;
+        Fail();
+    }
+    if (!FStmt) throw ESqlError(QStringLiteral("No statement to insert with"), insertSql);
+}
+
+TSqlInsert::~TSqlInsert() { sqlite3_finalize(FStmt); }
+
+void TSqlInsert::Fail() { ::Fail(FDb, FSQL); }
+
+int TSqlInsert::ParamCount() const { return sqlite3_bind_parameter_count(FStmt); }
+
+void TSqlInsert::BindInteger(int index, qint64 value) {
+    if (sqlite3_bind_int64(FStmt, index, value) != SQLITE_OK) Fail();
+}
+
+void TSqlInsert::BindFloat(int index, double value) {
+    if (sqlite3_bind_double(FStmt, index, value) != SQLITE_OK) Fail();
+}
+
+void TSqlInsert::BindText(int index, const QByteArray& utf8) {
+    if (sqlite3_bind_text(FStmt, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC) != SQLITE_OK)
+        Fail();
+}
+
+void TSqlInsert::BindDate(int index, const QDate& date) {
+    char text[10];
+    int rc;
+    if (ISODateChars(date, text)) {
+        rc = sqlite3_bind_text(FStmt, index, text, 10, SQLITE_TRANSIENT);
+    } else {
+        const QByteArray other = FormatISODate(date).toUtf8();
+        rc = sqlite3_bind_text(FStmt, index, other.constData(), int(other.size()), SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK) Fail();
+}
+
+void TSqlInsert::Execute() {
+    const int rc = sqlite3_step(FStmt);
+    sqlite3_reset(FStmt);
+    if (rc != SQLITE_DONE) Fail();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -160,6 +160,34 @@ private:
     int FRowsAffected = 0;
 };
 
+// One INSERT prepared once and executed once per row, its values bound by position and type:
+// the result-table writers fill thousands of rows through it without a variant or a text
+// conversion per value. Give it a transaction: each Execute() is otherwise its own commit.
+class TSqlInsert {
+public:
+    TSqlInsert(TSqlConnection& connection, const QString& insertSql);
+    ~TSqlInsert();
+    TSqlInsert(const TSqlInsert&) = delete;
+    TSqlInsert& operator=(const TSqlInsert&) = delete;
+
+    int ParamCount() const;
+    // Parameters count from 1, in the order they first appear in the statement.
+    void BindInteger(int index, qint64 value);
+    void BindFloat(int index, double value);
+    // utf8 must stay unchanged until Execute() has run.
+    void BindText(int index, const QByteArray& utf8);
+    // As "YYYY-MM-DD", the same text FormatISODate gives.
+    void BindDate(int index, const QDate& date);
+    // Inserts the row bound so far; the values stay bound for the next row.
+    void Execute();
+
+private:
+    [[noreturn]] void Fail();
+    sqlite3* FDb;
+    sqlite3_stmt* FStmt = nullptr;
+    QString FSQL;
+};
+
 // Every operation of several statements runs inside one of these: the changes are kept only
 // when Commit() is called; otherwise (an exception) they are rolled back. Nests via savepoints.
 class TSqlTransaction {

@@ -128,41 +128,82 @@ void PreparePaymentPlan(TSqlConnection& connection, TPaymentPlan& plan) {
     InitializeWorkArrays(plan);
 }
 
+namespace {
+
+// The UTF-8 form of the creditor names, converted once per name rather than once per row: the
+// rows of one debt share their name.
+class TNameBytes {
+public:
+    TNameBytes() { FNames.reserve(64); }  // no reallocation: bound texts stay where they are
+    const QByteArray& Of(const QString& name) {
+        for (const auto& [known, bytes] : FNames)
+            if (name.isSharedWith(known) && name.constData() == known.constData() &&
+                name.size() == known.size())
+                return bytes;
+        if (FNames.size() >= 64) {  // more names than debts: no cache worth keeping
+            FOther = name.toUtf8();
+            return FOther;
+        }
+        FNames.emplace_back(name, name.toUtf8());
+        return FNames.back().second;
+    }
+
+private:
+    std::vector<std::pair<QString, QByteArray>> FNames;
+    QByteArray FOther;
+};
+
+}  // namespace
+
 void WriteMinPaymentsTable(TSqlConnection& connection, const TMinPmtArray& rows) {
-    std::vector<std::vector<QVariant>> params;
-    params.reserve(size_t(rows.Count()));
-    for (const TMinimumPayments& r : rows)
-        params.push_back({r.CreditorName, r.Debt + 1, r.PmtNumber, r.PmtDate, r.Balance, r.Payment,
-                          r.Interest, r.Principal, r.NewBalance});
     TSqlTransaction transaction(connection);
-    TSqlQuery qryP(connection);
-    qryP.SetSQL(QStringLiteral("DELETE FROM tblMinPaymentsFromArray;"));
-    qryP.ExecSQL();
-    qryP.ExecArray(
+    connection.ExecSQL(QStringLiteral("DELETE FROM tblMinPaymentsFromArray;"));
+    TSqlInsert insert(
+        connection,
         QStringLiteral(
             "INSERT INTO tblMinPaymentsFromArray ( CreditorName, Debt, PmtNumber, PmtDate, "
-            "Balance, "
-            "Payment, Interest, Principal, NewBalance ) VALUES ( :cn, :dt, :pn, :pd, :bal, :pmt, "
-            ":int, :pri, :nbal );"),
-        params);
+            "Balance, Payment, Interest, Principal, NewBalance ) VALUES ( :cn, :dt, :pn, :pd, "
+            ":bal, :pmt, :int, :pri, :nbal );"));
+    TNameBytes names;
+    for (const TMinimumPayments& r : rows) {
+        const QByteArray& name = names.Of(r.CreditorName);
+        insert.BindText(1, name);
+        insert.BindInteger(2, r.Debt + 1);
+        insert.BindInteger(3, r.PmtNumber);
+        insert.BindDate(4, r.PmtDate);
+        insert.BindFloat(5, r.Balance);
+        insert.BindFloat(6, r.Payment);
+        insert.BindFloat(7, r.Interest);
+        insert.BindFloat(8, r.Principal);
+        insert.BindFloat(9, r.NewBalance);
+        insert.Execute();
+    }
     transaction.Commit();
 }
 
 void WriteKTPaymentsTable(TSqlConnection& connection, const TPaymentPlan& plan) {
-    std::vector<std::vector<QVariant>> params;
-    params.reserve(size_t(plan.KTPayments.Count()));
-    for (const TKTPayment& r : plan.KTPayments)
-        params.push_back({r.RecordNum, r.PaymentNumber, r.PaymentDate, r.Priority, r.CreditorName,
-                          r.StartBalance, r.PaymentAmount, r.Interest, r.Principal, r.NewBalance});
     TSqlTransaction transaction(connection);
-    TSqlQuery qryP(connection);
-    qryP.SetSQL(QStringLiteral("DELETE FROM tblKTPaymentsFromArray;"));
-    qryP.ExecSQL();
-    qryP.ExecArray(
+    connection.ExecSQL(QStringLiteral("DELETE FROM tblKTPaymentsFromArray;"));
+    TSqlInsert insert(
+        connection,
         QStringLiteral(
             "INSERT INTO tblKTPaymentsFromArray ( RecordNum, PaymentNumber, PaymentDate, Priority, "
             "CreditorName, StartBalance, PaymentAmount, Interest, Principal, NewBalance ) VALUES ( "
-            ":rn, :pn, :pd, :pri, :cn, :sb, :pa, :in, :pr, :nb );"),
-        params);
+            ":rn, :pn, :pd, :pri, :cn, :sb, :pa, :in, :pr, :nb );"));
+    TNameBytes names;
+    for (const TKTPayment& r : plan.KTPayments) {
+        const QByteArray& name = names.Of(r.CreditorName);
+        insert.BindInteger(1, r.RecordNum);
+        insert.BindInteger(2, r.PaymentNumber);
+        insert.BindDate(3, r.PaymentDate);
+        insert.BindInteger(4, r.Priority);
+        insert.BindText(5, name);
+        insert.BindFloat(6, r.StartBalance);
+        insert.BindFloat(7, r.PaymentAmount);
+        insert.BindFloat(8, r.Interest);
+        insert.BindFloat(9, r.Principal);
+        insert.BindFloat(10, r.NewBalance);
+        insert.Execute();
+    }
     transaction.Commit();
 }

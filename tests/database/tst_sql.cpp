@@ -99,6 +99,69 @@ private slots:
         QCOMPARE(q.FieldAsString("d"), FormatISODate(QDate(2025, 1, 1).addMonths(499)));
     }
 
+    // The typed insert of the result tables stores exactly what the variant path stores: the
+    // same values, the same storage classes, the same date texts.
+    void typedInsertStoresWhatTheArrayInsertStores_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("ordinary") << QDate(2025, 6, 1);
+        QTest::newRow("end of a leap February") << QDate(2024, 2, 29);
+        QTest::newRow("year below 1000") << QDate(987, 12, 31);
+        QTest::newRow("year above 9999") << QDate(12025, 3, 9);
+        QTest::newRow("no date") << QDate();
+    }
+    void typedInsertStoresWhatTheArrayInsertStores() {
+        QFETCH(QDate, date);
+        const QString name = QString::fromUtf8("Kohl\u2019s \xc3\xa9");
+        TSqlQuery q(*FCon);
+        q.ExecArray("INSERT INTO T (A, B, C, D) VALUES (:a, :b, :c, :d);",
+                    {{1, 59.76, name, date}, {2, 95.0, name, date}});
+        {
+            TSqlInsert insert(*FCon, "INSERT INTO T (A, B, C, D) VALUES (:a, :b, :c, :d);");
+            QCOMPARE(insert.ParamCount(), 4);
+            const QByteArray utf8 = name.toUtf8();
+            for (const auto& [a, b] : {std::pair{1, 59.76}, std::pair{2, 95.0}}) {
+                insert.BindInteger(1, a);
+                insert.BindFloat(2, b);
+                insert.BindText(3, utf8);
+                insert.BindDate(4, date);
+                insert.Execute();
+            }
+        }
+        q.SetSQL("SELECT A, quote(B) || typeof(B) AS b, C, quote(D) || typeof(D) AS d FROM T "
+                 "ORDER BY rowid;");
+        QStringList rows;
+        for (q.Open(); !q.Eof(); q.Next())
+            rows << QString("%1|%2|%3|%4").arg(q.FieldAsString("A"), q.FieldAsString("b"),
+                                               q.FieldAsString("C"), q.FieldAsString("d"));
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.mid(2), rows.mid(0, 2));
+        if (date.isValid())
+            QCOMPARE(FormatISODate(date), QString::asprintf("%04d-%02d-%02d", date.year(),
+                                                            date.month(), date.day()));
+    }
+
+    void typedInsertReportsFailures() {
+        FCon->ExecSQL("CREATE TABLE U (K INTEGER PRIMARY KEY, V TEXT NOT NULL);");
+        QVERIFY_THROWS_EXCEPTION(ESqlError, TSqlInsert(*FCon, "INSERT INTO Nowhere VALUES (:a);"));
+        try {
+            TSqlTransaction transaction(*FCon);
+            TSqlInsert insert(*FCon, "INSERT INTO U (K, V) VALUES (:k, :v);");
+            const QByteArray v("x");
+            insert.BindInteger(1, 1);
+            insert.BindText(2, v);
+            insert.Execute();
+            insert.Execute();  // the same key again
+            QFAIL("no error");
+        } catch (const ESqlError& e) {
+            QVERIFY2(e.Message().contains("UNIQUE"), qPrintable(e.Message()));
+            QVERIFY(e.Statement().contains("INSERT INTO U"));
+        }
+        TSqlQuery q(*FCon);
+        q.SetSQL("SELECT COUNT(*) AS n FROM U;");
+        q.Open();
+        QCOMPARE(q.FieldAsInteger("n"), 0);  // the transaction took the first row back too
+    }
+
     void errorsCarryMessageAndStatement() {
         TSqlQuery q(*FCon);
         q.SetSQL("INSERT INTO T (A) VALUES (1); INSERT INTO Nowhere VALUES (2);");
