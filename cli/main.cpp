@@ -3,21 +3,27 @@
 #include "dm.SQLite.h"
 #include "u.AppInfo.h"
 #include "u.CliOutput.h"
+#include "u.Clock.h"
 #include "u.DashboardTexts.h"
 #include "u.DebtReduction.h"
 #include "u.EngineOps.h"
-#include "u.PlanIO.h"
 #include "u.InstanceLock.h"
+#include "u.PlanIO.h"
+#include "u.ReportPainter.h"
+#include "u.Reports.h"
 #include "u.Sql.h"
 #include "u.StrategyCompare.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -32,9 +38,14 @@ const char* const kUsage =
     "  kelvo-cli goalpost --plan ID --months N [--db FILE]\n"
     "  kelvo-cli compare --plan ID [--db FILE] [--min-payment N]\n"
     "  kelvo-cli dashboard --plan ID [--db FILE] [--min-payment N]\n"
+    "  kelvo-cli report --plan ID --kind savings|summary|payment|balance|interest|worksheet\n"
+    "                   --out FILE.pdf|FILE.png|FILE.txt [--db FILE] [--min-payment N]\n"
+    "                   [--date YYYY-MM-DD]\n"
     "\n"
     "--db defaults to the planner's own database; --min-payment (the smallest minimum payment)\n"
-    "to 25. The database is read into memory and never changed.\n";
+    "to 25. The database is read into memory and never changed. report writes a PDF, the first\n"
+    "page as a PNG picture, or the printed items as text; --date is the date prepared (today by\n"
+    "default). The worksheet needs no plan.\n";
 
 // A mistake in the command line: exit 2 with the usage text.
 struct EUsage {
@@ -367,6 +378,71 @@ int Compare(TSqlConnection& con, double minPayment) {
     return 0;
 }
 
+struct TReportRequest {
+    TReportKind kind;
+    QString out;
+    QDate date;
+};
+
+TReportRequest ReportRequest(const TArgs& args) {
+    const QString kindName = args.Option("--kind").value_or(QString());
+    const std::optional<TReportKind> kind = ReportKindFromName(kindName);
+    if (!kind)
+        throw EUsage{QStringLiteral("--kind must be savings, summary, payment, balance, interest or "
+                                    "worksheet, not \"%1\"").arg(kindName)};
+    const QString out = args.Option("--out").value_or(QString());
+    const QString suffix = QFileInfo(out).suffix().toLower();
+    if (out.isEmpty()) throw EUsage{QStringLiteral("--out is required")};
+    if (suffix != QLatin1String("pdf") && suffix != QLatin1String("png") && suffix != QLatin1String("txt"))
+        throw EUsage{QStringLiteral("--out must end in .pdf, .png or .txt, not \"%1\"").arg(out)};
+    QDate date = TClock::Today();
+    if (const auto text = args.Option("--date")) {
+        date = ParseISODate(*text);
+        if (!date.isValid())
+            throw EUsage{QStringLiteral("--date must be a date YYYY-MM-DD, not \"%1\"").arg(*text)};
+    }
+    return {*kind, out, date};
+}
+
+void WriteReport(const rpt::TDocument& document, const QString& out) {
+    const QString suffix = QFileInfo(out).suffix().toLower();
+    QString error;
+    if (suffix == QLatin1String("pdf")) {
+        if (!rpt::WritePdf(document, out, &error))
+            throw EFailure{QStringLiteral("cannot write %1: %2").arg(QFileInfo(out).absoluteFilePath(), error)};
+        return;
+    }
+    QSaveFile file(out);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok && suffix == QLatin1String("png"))
+        ok = rpt::RenderPage(document, 0, 96).save(&file, "PNG");
+    else if (ok)
+        ok = file.write(document.ModelText().toUtf8()) >= 0;
+    if (!ok || !file.commit())
+        throw EFailure{
+            QStringLiteral("cannot write %1: %2").arg(QFileInfo(out).absoluteFilePath(), file.errorString())};
+}
+
+int Report(TSqlConnection& con, const TReportRequest& request, double minPayment) {
+    const rpt::TContext context{request.date, TAppinfo::NoticeForYear(request.date.year()), TAppinfo::WebsiteURL};
+    if (request.kind == TReportKind::Worksheet) {
+        WriteReport(PrepareWorksheet(context), request.out);
+        return 0;
+    }
+    TEngineOps ops(con);
+    ops.MinimumPayments(minPayment);
+    ops.KelvoPayments();
+    switch (request.kind) {
+        case TReportKind::PayoffSummary:
+            WriteReport(PreparePayoffSummary(con, context), request.out);
+            break;
+        default:
+            WriteReport(PrepareCrossTab(con, request.kind, context), request.out);
+            break;
+    }
+    return 0;
+}
+
 int Run(const QStringList& argv) {
     const std::map<QString, QStringList> allowed{
         {"new-db", {}},
@@ -376,6 +452,7 @@ int Run(const QStringList& argv) {
         {"goalpost", {"--plan", "--months", "--db"}},
         {"compare", {"--plan", "--db", "--min-payment"}},
         {"dashboard", {"--plan", "--db", "--min-payment"}},
+        {"report", {"--plan", "--kind", "--out", "--db", "--min-payment", "--date"}},
     };
     const TArgs args = ParseArgs(argv, allowed);
     if (args.command == QLatin1String("new-db")) return NewDb(args);
@@ -383,6 +460,15 @@ int Run(const QStringList& argv) {
         throw EUsage{QStringLiteral("unexpected argument \"%1\"").arg(args.positional.front())};
 
     // Check the whole command line before touching the database.
+    std::optional<TReportRequest> report;
+    if (args.command == QLatin1String("report")) {
+        report = ReportRequest(args);
+        // The worksheet is a blank form: no plan, no database.
+        if (report->kind == TReportKind::Worksheet) {
+            TSqlConnection none;
+            return Report(none, *report, 25);
+        }
+    }
     std::optional<int> plan, months;
     if (args.command != QLatin1String("plans")) plan = IntOption(args, "--plan");
     if (args.command == QLatin1String("goalpost")) months = IntOption(args, "--months");
@@ -405,6 +491,7 @@ int Run(const QStringList& argv) {
     if (args.command == QLatin1String("summary")) return Summary(con, minPayment);
     if (args.command == QLatin1String("compare")) return Compare(con, minPayment);
     if (args.command == QLatin1String("dashboard")) return Dashboard(con, minPayment);
+    if (report) return Report(con, *report, minPayment);
     if (args.command == QLatin1String("schedule"))
         return Schedule(con, kind == QLatin1String("min"), format == QLatin1String("json"), pledge,
                         minPayment);
@@ -414,8 +501,15 @@ int Run(const QStringList& argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
+    // Reports need fonts and painting; every other command runs without a GUI platform.
+    std::unique_ptr<QCoreApplication> app;
+    if (argc > 1 && std::strcmp(argv[1], "report") == 0) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QStringList args = app->arguments();
     args.removeFirst();
     if (args.size() == 1 &&
         (args.front() == QLatin1String("--help") || args.front() == QLatin1String("-h"))) {

@@ -2,6 +2,8 @@
 
 #include "u.PaymentPlan.h"
 
+#include <cmath>
+
 double MonthlyRate(double APR) {
     return APR / 1200;
 }
@@ -37,4 +39,9 @@ QString YearsMonthsText(int Months) {
         text += rest == 1 ? QStringLiteral("1 Month") : QStringLiteral("%1 Months").arg(rest);
     }
     return text;
+}
+
+QString PledgeMoneyText(double value) {
+    if (value == std::floor(value) && std::fabs(value) < 1e15) return QString::number(qint64(value));
+    return QString::number(value, 'g', 15);
 }

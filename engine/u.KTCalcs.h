@@ -14,3 +14,5 @@ double MinPaymentPlus1Percent(double APR, double Balance);
 QString YrMoText(int Months);
 // "2 Years 1 Month"; empty for 0 or fewer months.
 QString YearsMonthsText(int Months);
+// A pledge amount in its shortest form, as the plan settings panel shows it: 232, 232.5.
+QString PledgeMoneyText(double value);

@@ -6,6 +6,7 @@
 #include "u.AppInfo.h"
 #include "u.GetHelp.h"
 #include "u.Grid.Utils.h"
+#include "u.KTCalcs.h"
 #include "u.Messages.h"
 #include "u.SlotGuard.h"
 #include "u.Sql.h"
@@ -28,12 +29,6 @@ namespace {
 
 const QString kBlankValue = QStringLiteral("Sorry, we can't accept a blank value.\r\nPlease enter a value and try again.");
 const QString kNameReplacement = QStringLiteral("Plan Name goes here");
-
-// A stored amount as the pledge field shows it: "232", not "232.0".
-QString PledgeText(double value) {
-    if (value == std::floor(value) && std::fabs(value) < 1e15) return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
-}
 
 }  // namespace
 
@@ -332,7 +327,7 @@ void TfPlan::SQLDataToControls() {
     SetPlanName(name);
     if (start.isValid()) dtStartMonth->setDate(start);
     cbPayoffStrategy->setCurrentIndex(cbPayoffStrategy->findText(strategy, Qt::MatchExactly));
-    SetPledgeMoney(PledgeText(pledge));
+    SetPledgeMoney(PledgeMoneyText(pledge));
     if (planType == rbImmediate->text())
         rbImmediate->setChecked(true);
     else if (planType == rbDeferred->text())

@@ -1,12 +1,60 @@
-// Reports screen.
+// Reports screen: six report buttons, a page preview picture while the mouse rests on one, and
+// the print preview of the chosen report.
 #pragma once
 
+#include "u.ReportModel.h"
+
 #include <QWidget>
+
+class QLabel;
+class QPushButton;
 
 class TfReports : public QWidget {
     Q_OBJECT
 public:
     explicit TfReports(QWidget* parent = nullptr);
+
+    void btnPayoffSavingsReportClick();
+    void btnPayoffSummaryReportClick();
+    void btnMonthlyPaymentReportClick();
+    void btnMonthlyBalanceReportClick();
+    void btnMonthlyInterestReportClick();
+    // Also the main window's File > Print Data Entry Worksheet...
     void btnDataEntryWorksheetClick();
     void UpdateInstructionTextAppearance();
+
+    void btnReportMouseEnter(QObject* Sender);
+    void btnReportMouseLeave(QObject* Sender);
+
+    // The preview picture file of a button Tag (1 to 6), or empty.
+    static QString PreviewImageName(int Tag);
+
+    QWidget* Layout1 = nullptr;
+    QWidget* Layout2 = nullptr;
+    QWidget* Layout3 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* txtInstructions = nullptr;
+    QPushButton* btnPayoffSavingsReport = nullptr;
+    QPushButton* btnPayoffSummaryReport = nullptr;
+    QPushButton* btnMonthlyPaymentReport = nullptr;
+    QPushButton* btnMonthlyBalanceReport = nullptr;
+    QPushButton* btnMonthlyInterestReport = nullptr;
+    QPushButton* btnDataEntryWorksheet = nullptr;
+
+    QString ReportName() const { return FReportName; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void SetReportName(const QString& caption);
+    void ShowPreviewImage(int Tag);
+    void FitPreviewImage();
+    void ShowReport(const rpt::TDocument& document, QPushButton* button);
+    void ShowMonthlyReport(QPushButton* button);
+    rpt::TContext ReportContext() const;
+
+    QString FReportName;
+    QPixmap FPicture;
 };

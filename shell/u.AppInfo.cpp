@@ -81,11 +81,14 @@ void WriteResourceFile(const QString& resource, const QString& path) {
 
 }  // namespace
 
+QString TAppinfo::NoticeForYear(int year) {
+    return QStringLiteral("Copyright \u00A9 Kelvotech 2024-%1").arg(year);
+}
+
 void TAppinfo::Initialize() {
     ExtractStartupFiles();
     DatabaseFileName = GetDatabaseFileName();
-    NoticeText = QStringLiteral("Copyright \u00A9 Kelvotech 2024-%1")
-                     .arg(TClock::Today().year());
+    NoticeText = NoticeForYear(TClock::Today().year());
     PlanID = 0;
     OrderBy = QStringLiteral("Avalanche DESC");
     GoalpostMonths = 18;

@@ -40,6 +40,8 @@ public:
     static TktInifileSettings IniSettings;
     // Status bar and About box notice; ends with the current year.
     static QString NoticeText;
+    // The maker's notice ending with the given year (printed reports end with their date's year).
+    static QString NoticeForYear(int year);
 
     // The main window ticks its Preferences menu item through this (value to tick).
     static std::function<void(int)> OnMinPmtAllowedTicked;

@@ -1,0 +1,334 @@
+// The printed reports: page models of the sample plans compared with committed golden files, the
+// band printing rules on small fixtures, and the PDF and picture outputs.
+#include "KelvoSqlTestUtil.h"
+#include "KelvoTestUtil.h"
+#include "dm.SQLite.h"
+#include "u.EngineOps.h"
+#include "u.PlanIO.h"
+#include "u.ReportPainter.h"
+#include "u.Reports.h"
+#include "u.Sql.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace kelvotest;
+
+namespace {
+
+const QDate kPrepared(2026, 1, 15);
+
+rpt::TContext Context() {
+    return {kPrepared, QStringLiteral("Copyright \u00A9 Kelvotech 2024-2026"), QStringLiteral("https://www.kelvotech.example/")};
+}
+
+QString GoldenDir() { return QStringLiteral(KELVO_GOLDEN_DIR); }
+
+// The first lines where the two texts differ, for a readable failure.
+QString FirstDifferences(const QString& expected, const QString& actual) {
+    const QStringList e = expected.split('\n'), a = actual.split('\n');
+    QString out;
+    int shown = 0;
+    for (int i = 0; i < std::max(e.size(), a.size()) && shown < 5; ++i) {
+        if (e.value(i) == a.value(i)) continue;
+        out += QStringLiteral("\n  line %1\n    expected: %2\n    actual:   %3").arg(i + 1).arg(e.value(i), a.value(i));
+        ++shown;
+    }
+    return out;
+}
+
+// Items of the page model by name, in printing order, with their page (from 1).
+struct TFound {
+    int page;
+    const rpt::TObject* item;
+};
+QList<TFound> Items(const rpt::TDocument& doc, const QString& name) {
+    QList<TFound> found;
+    for (size_t p = 0; p < doc.Pages.size(); ++p)
+        for (const rpt::TObject& o : doc.Pages[p].Items)
+            if (o.Name == name) found.append({int(p) + 1, &o});
+    return found;
+}
+QStringList Texts(const rpt::TDocument& doc, const QString& name) {
+    QStringList texts;
+    for (const TFound& f : Items(doc, name)) texts << f.item->Text;
+    return texts;
+}
+
+}  // namespace
+
+class TestReports : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir FDir;
+    std::unique_ptr<TSqlConnection> FCon;
+
+    // A fresh copy of the template database with saved plan `id` opened and both schedules
+    // computed, as the reports screen finds it after the dashboard refresh.
+    TSqlConnection& OpenSample(int id) {
+        FCon.reset();
+        const QString path = CopyTemplateDb(FDir);
+        FCon = std::make_unique<TSqlConnection>();
+        FCon->SetDatabase(path);
+        FCon->Open();
+        TdmSQLite::CopyPlanFromHist(*FCon, id);
+        const QString strategy = Value(*FCon, QStringLiteral("SELECT Strategy FROM Plan")).toString();
+        TdmSQLite::RenumberPriorities(*FCon, OrderByForStrategy(strategy));
+        TEngineOps ops(*FCon);
+        ops.MinimumPayments(25);
+        ops.KelvoPayments();
+        return *FCon;
+    }
+
+    // A working plan whose debts and Kelvo schedule are written directly: creditors[i] is paid
+    // `payment` (with `interest`) every month from `first` to `last`.
+    TSqlConnection& OpenFixture(const QStringList& creditors, const QList<double>& balances, QDate first, QDate last,
+                                double payment, double interest) {
+        TSqlConnection& con = OpenSample(3);
+        Exec(con, QStringLiteral("DELETE FROM Debts; DELETE FROM tblKTPaymentsFromArray; DELETE FROM tblMinPaymentsFromArray;"));
+        TSqlQuery q(con);
+        for (int i = 0; i < creditors.size(); ++i) {
+            q.SetSQL(QStringLiteral("INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
+                                    "VALUES (:p, 'Loan', :n, 5, :b, 100)"));
+            q.Bind(":p", i + 1).Bind(":n", creditors[i]).Bind(":b", balances.value(i));
+            q.ExecSQL();
+        }
+        int record = 0, month = 0;
+        for (QDate d = first; d <= last; d = d.addMonths(1)) {
+            ++month;
+            for (int i = 0; i < creditors.size(); ++i) {
+                q.SetSQL(QStringLiteral(
+                    "INSERT INTO tblKTPaymentsFromArray (RecordNum, PaymentNumber, PaymentDate, Priority, CreditorName, "
+                    "StartBalance, PaymentAmount, Interest, Principal, NewBalance) "
+                    "VALUES (:r, :m, :d, :p, :n, 1000, :a, :i, 0, 1000)"));
+                q.Bind(":r", ++record).Bind(":m", month).Bind(":d", d).Bind(":p", i + 1).Bind(":n", creditors[i]);
+                q.Bind(":a", payment).Bind(":i", interest);
+                q.ExecSQL();
+            }
+        }
+        return con;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(FDir.isValid()); }
+    void cleanup() { FCon.reset(); }
+
+    // The page model of each report of the sample plan, against its committed golden file.
+    void goldenPages_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"summary", "payment", "balance", "interest", "worksheet"}) QTest::newRow(kind) << kind;
+    }
+    void goldenPages() {
+        QFETCH(QString, kind);
+        const TReportKind k = *ReportKindFromName(kind);
+        rpt::TDocument doc;
+        if (k == TReportKind::Worksheet) doc = PrepareWorksheet(Context());
+        else if (k == TReportKind::PayoffSummary) doc = PreparePayoffSummary(OpenSample(3), Context());
+        else doc = PrepareCrossTab(OpenSample(3), k, Context());
+        const QString actual = doc.ModelText();
+        const QString file = GoldenDir() + '/' + kind + QStringLiteral(".txt");
+        if (qEnvironmentVariableIsSet("KELVO_UPDATE_GOLDEN")) WriteAll(file, actual.toUtf8());
+        const QString expected = QString::fromUtf8(ReadAll(file));
+        QVERIFY2(!expected.isEmpty(), qPrintable(QStringLiteral("missing golden file ") + file));
+        QVERIFY2(actual == expected, qPrintable(kind + QStringLiteral(" differs from its golden file:") +
+                                                FirstDifferences(expected, actual)));
+    }
+
+    // A schedule from June of one year to March of a later one: one group per calendar year,
+    // empty cells outside the schedule, groups kept whole, the page footer on every page.
+    void crossTabSpillsOverPages() {
+        QStringList creditors;
+        for (int i = 1; i <= 9; ++i) creditors << QStringLiteral("Creditor %1").arg(i);
+        TSqlConnection& con = OpenFixture(creditors, QList<double>(9, 1000), QDate(2025, 6, 1), QDate(2028, 3, 1), 120, 5);
+        const rpt::TDocument doc = PrepareCrossTab(con, TReportKind::MonthlyPayment, Context());
+
+        QVERIFY(doc.Pages.size() > 1);
+        QCOMPARE(Texts(doc, QStringLiteral("ghYear")), (QStringList{"2025", "2026", "2027", "2028"}));
+        QCOMPARE(Items(doc, QStringLiteral("pfNotice")).size(), qsizetype(doc.Pages.size()));
+        for (const TFound& f : Items(doc, QStringLiteral("pfNotice")))
+            QVERIFY(f.item->Box.bottom() <= doc.PageHeight() - rpt::kMargin + 0.01);
+
+        const QList<TFound> years = Items(doc, QStringLiteral("ghYear"));
+        const QList<TFound> rows = Items(doc, QStringLiteral("mdCreditorName"));
+        const QList<TFound> totals = Items(doc, QStringLiteral("gfJan"));
+        QCOMPARE(rows.size(), 4 * 9);
+        for (int y = 0; y < 4; ++y) {
+            for (int r = 0; r < 9; ++r) QCOMPARE(rows[y * 9 + r].page, years[y].page);
+            QCOMPARE(totals[y].page, years[y].page);
+        }
+        const QStringList jan = Texts(doc, QStringLiteral("mdJan")), may = Texts(doc, QStringLiteral("mdMay")),
+                          jun = Texts(doc, QStringLiteral("mdJun")), mar = Texts(doc, QStringLiteral("mdMar")),
+                          apr = Texts(doc, QStringLiteral("mdApr")), dec = Texts(doc, QStringLiteral("mdDec"));
+        QCOMPARE(jan[0], QString());   // 2025 before June
+        QCOMPARE(may[8], QString());
+        QCOMPARE(jun[0], QStringLiteral("120"));
+        QCOMPARE(mar[27], QStringLiteral("120"));  // 2028 up to March
+        QCOMPARE(apr[27], QString());
+        QCOMPARE(dec[35], QString());
+        QCOMPARE(Texts(doc, QStringLiteral("gfJun")).first(), QStringLiteral("1,080"));
+        // Rows are shaded 1, 3, 5 ... within each year.
+        QCOMPARE(rows[0].item->Fill, QRgb(0xFFF5F5F5));
+        QCOMPARE(rows[1].item->Fill, QRgb(0));
+        QCOMPARE(rows[9].item->Fill, QRgb(0xFFF5F5F5));
+    }
+
+    // Month cells print at 8 pt from a total debt of 1,000,000 up, else at 10 pt; interest
+    // amounts print to the whole unit.
+    void crossTabMonthCells_data() {
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("fontSize");
+        QTest::newRow("1,000,000.00") << 1000000.00 << 8.0;
+        QTest::newRow("999,999.99") << 999999.99 << 10.0;
+    }
+    void crossTabMonthCells() {
+        QFETCH(double, total);
+        QFETCH(double, fontSize);
+        TSqlConnection& con = OpenFixture({"Bank", "House"}, {total - 500000, 500000}, QDate(2025, 1, 1),
+                                          QDate(2025, 12, 1), 377.2, 59.76);
+        const rpt::TDocument doc = PrepareCrossTab(con, TReportKind::MonthlyInterest, Context());
+        for (const QString& name : {QStringLiteral("mdJan"), QStringLiteral("mdApr"), QStringLiteral("gfDec")})
+            for (const TFound& f : Items(doc, name)) QCOMPARE(f.item->Font.Size, fontSize);
+        QCOMPARE(Items(doc, QStringLiteral("mdCreditorName")).first().item->Font.Size, 10.0);
+        QCOMPARE(Texts(doc, QStringLiteral("mdJan")), (QStringList{"60", "60"}));
+        QCOMPARE(Texts(doc, QStringLiteral("gfJan")), QStringList{"120"});
+        // The payment view rounds each payment up to the whole unit: 377.20 counts as 378.
+        const rpt::TDocument payments = PrepareCrossTab(con, TReportKind::MonthlyPayment, Context());
+        QCOMPARE(Texts(payments, QStringLiteral("gfJan")), QStringList{"756"});
+        QCOMPARE(Texts(payments, QStringLiteral("rtTitle")).first(), QStringLiteral("  Monthly Payment Report: Sample 3"));
+    }
+
+    // Five debts: rows 1, 3 and 5 shaded, then the totals of Balance, Payment and Interest.
+    void payoffSummaryRowsAndTotals() {
+        TSqlConnection& con = OpenSample(1);
+        const rpt::TDocument doc = PreparePayoffSummary(con, Context());
+        QCOMPARE(doc.Pages.size(), size_t(1));
+        QList<QRgb> shading;
+        for (const TFound& f : Items(doc, QStringLiteral("mdBackground"))) shading << f.item->Fill;
+        QCOMPARE(shading, (QList<QRgb>{0xFFF5F5F5, 0, 0xFFF5F5F5, 0, 0xFFF5F5F5}));
+        QCOMPARE(Texts(doc, QStringLiteral("ftTotals")), QStringList{"Totals"});
+        QCOMPARE(Texts(doc, QStringLiteral("Memo2")), QStringList{"5,876.00"});
+        QCOMPARE(Texts(doc, QStringLiteral("ftPayment")), QStringList{"227.00"});
+        const double interest = Value(con, QStringLiteral("SELECT SUM(ktInterestPaid) FROM view_PayoffSummary")).toDouble();
+        QCOMPARE(Texts(doc, QStringLiteral("Memo3")), QStringList{rpt::FormatNumber(interest, 2)});
+        QCOMPARE(Texts(doc, QStringLiteral("rtPledgeMoney")), QStringList{"100"});
+        // The totals row sits right under the last debt, and nothing totals the APR column.
+        QCOMPARE(Items(doc, QStringLiteral("ftTotals")).first().item->Box.top(),
+                 Items(doc, QStringLiteral("mdBackground")).last().item->Box.bottom());
+    }
+
+    // The comparison block of the payoff summary, with the month texts of the sample plan.
+    void payoffSummaryComparison() {
+        const rpt::TDocument doc = PreparePayoffSummary(OpenSample(3), Context());
+        QCOMPARE(Texts(doc, QStringLiteral("rsMPTime")), QStringList{"16 Years 2 Months"});
+        QCOMPARE(Texts(doc, QStringLiteral("rsKTTime")), QStringList{"7 Years 4 Months"});
+        QCOMPARE(Texts(doc, QStringLiteral("rsYSTime")), QStringList{"8 Years 10 Months"});
+        QCOMPARE(Texts(doc, QStringLiteral("rtStartMonth")), QStringList{"June 2025"});
+        QCOMPARE(Texts(doc, QStringLiteral("Date")), QStringList{"01/15/2026"});
+        QVERIFY(Texts(doc, QStringLiteral("pfNotice")).first().endsWith(QLatin1String("2026")));
+    }
+
+    void worksheetIsAlwaysTheSame() {
+        const QString first = PrepareWorksheet(Context()).ModelText();
+        QCOMPARE(PrepareWorksheet(Context()).ModelText(), first);
+        QVERIFY(!first.contains(QLatin1String("Sample")));
+    }
+
+    void numberFormats_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("thousands") << 3415.0 << 2 << "3,415.00";
+        QTest::newRow("millions") << 1234567.891 << 2 << "1,234,567.89";
+        QTest::newRow("half cent up") << 2.675 << 2 << "2.68";
+        QTest::newRow("negative") << -1234.5 << 2 << "-1,234.50";
+        QTest::newRow("whole units") << 59.76 << 0 << "60";
+        QTest::newRow("half unit up") << 12.5 << 0 << "13";
+        QTest::newRow("tiny negative") << -0.001 << 2 << "0.00";
+    }
+    void numberFormats() {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QCOMPARE(rpt::FormatNumber(value, decimals), text);
+    }
+
+    void layoutErrorsNameTheLine_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("columns") << "layout x portrait\nband b title 10\nA | 1 | 2 | 3 | 4 | \"t\"" << "line 3";
+        QTest::newRow("number") << "layout x portrait\nband b title 10\nA | 1 | two | 3 | 4 | | " << "bad number \"two\"";
+        QTest::newRow("style") << "layout x portrait\nband b title 10\nA | 1 | 2 | 3 | 4 | | sparkly" << "unknown style";
+        QTest::newRow("group") << "layout x landscape\nband g groupheader 10" << "needs its field";
+    }
+    void layoutErrorsNameTheLine() {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        try {
+            rpt::ParseLayout(text, QStringLiteral("test"));
+            QFAIL("no error");
+        } catch (const std::runtime_error& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
+        }
+    }
+
+    // Every report as a PDF: its page count and US Letter page size in its orientation.
+    void pdfPagesAndSize_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("mediaBox");
+        QTest::newRow("summary") << "summary" << 1 << "0 0 612 792";
+        QTest::newRow("payment") << "payment" << 2 << "0 0 792 612";
+        QTest::newRow("worksheet") << "worksheet" << 1 << "0 0 612 792";
+    }
+    void pdfPagesAndSize() {
+        QFETCH(QString, kind);
+        QFETCH(int, pages);
+        QFETCH(QString, mediaBox);
+        const TReportKind k = *ReportKindFromName(kind);
+        const rpt::TDocument doc = k == TReportKind::Worksheet       ? PrepareWorksheet(Context())
+                                   : k == TReportKind::PayoffSummary ? PreparePayoffSummary(OpenSample(3), Context())
+                                                                     : PrepareCrossTab(OpenSample(3), k, Context());
+        QCOMPARE(int(doc.Pages.size()), pages);
+        const QString file = FDir.filePath(kind + QStringLiteral(".pdf"));
+        QString error;
+        QVERIFY2(rpt::WritePdf(doc, file, &error), qPrintable(error));
+        const QByteArray pdf = ReadAll(file);
+        QVERIFY(pdf.startsWith("%PDF-"));
+        QCOMPARE(int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page ") +
+                     pdf.count("/Type /Page/")),
+                 pages);
+        const QRegularExpression box(QStringLiteral("/MediaBox \\[([0-9. ]+)\\]"));
+        auto it = box.globalMatch(QString::fromLatin1(pdf));
+        QVERIFY(it.hasNext());
+        while (it.hasNext()) {
+            QStringList numbers = it.next().captured(1).split(' ', Qt::SkipEmptyParts);
+            for (QString& n : numbers) n = QString::number(qRound(n.toDouble()));
+            QCOMPARE(numbers.join(' '), mediaBox);
+        }
+    }
+
+    void pdfToUnwritableFolderFails() {
+        QString error;
+        QVERIFY(!rpt::WritePdf(PrepareWorksheet(Context()), FDir.filePath(QStringLiteral("no/such/folder/w.pdf")), &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    // A page drawn as a picture shows the report: dark text and the shaded rows, not a blank page.
+    void pageImageIsNotBlank() {
+        const rpt::TDocument doc = PreparePayoffSummary(OpenSample(3), Context());
+        const QImage image = rpt::RenderPage(doc, 0, 48);
+        QCOMPARE(image.size(), QSize(408, 528));
+        int dark = 0, shaded = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                if (qGray(c) < 100) ++dark;
+                if (c == 0xFFF5F5F5) ++shaded;
+            }
+        QVERIFY2(dark > 500, qPrintable(QString::number(dark)));
+        QVERIFY(shaded > 1000);
+    }
+};
+
+QTEST_MAIN(TestReports)
+#include "tst_reports.moc"
