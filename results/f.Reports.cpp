@@ -5,6 +5,7 @@
 #include "u.ReportPreview.h"
 #include "u.Reports.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
