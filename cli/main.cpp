@@ -432,14 +432,7 @@ int Report(TSqlConnection& con, const TReportRequest& request, double minPayment
     TEngineOps ops(con);
     ops.MinimumPayments(minPayment);
     ops.KelvoPayments();
-    switch (request.kind) {
-        case TReportKind::PayoffSummary:
-            WriteReport(PreparePayoffSummary(con, context), request.out);
-            break;
-        default:
-            WriteReport(PrepareCrossTab(con, request.kind, context), request.out);
-            break;
-    }
+    WriteReport(PrepareReport(request.kind, con, context), request.out);
     return 0;
 }
 

@@ -186,8 +186,7 @@ void TfReports::btnMonthlyBalanceReportClick() { ShowMonthlyReport(btnMonthlyBal
 void TfReports::btnMonthlyInterestReportClick() { ShowMonthlyReport(btnMonthlyInterestReport); }
 
 void TfReports::btnPayoffSavingsReportClick() {
-    // Filled from the dashboard's texts once they are shared.
-    btnPayoffSavingsReport->clearFocus();
+    ShowReport(PrepareReport(TReportKind::Savings, dmSQLite->conSQLite, ReportContext()), btnPayoffSavingsReport);
 }
 
 void TfReports::btnDataEntryWorksheetClick() {

@@ -1,11 +1,15 @@
 #include "u.Reports.h"
 
+#include "u.DashboardTexts.h"
 #include "u.KTCalcs.h"
 #include "u.ReportTitle.h"
 #include "u.Sql.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
+
+#include <stdexcept>
 
 namespace {
 
@@ -143,4 +147,82 @@ rpt::TDocument PrepareCrossTab(TSqlConnection& connection, TReportKind kind, con
 
 rpt::TDocument PrepareWorksheet(const rpt::TContext& context) {
     return PrepareLayout(QStringLiteral("worksheet"), nullptr, context, {});
+}
+
+namespace {
+
+// A dashboard figure as a number: its text without the thousands commas.
+double Figure(const TDashboardTexts& dashboard, const QString& label) {
+    return QString(dashboard.Text(label)).remove(',').toDouble();
+}
+
+int WholeFigure(const TDashboardTexts& dashboard, const QString& label) {
+    bool ok = false;
+    const QString text = dashboard.Text(label);
+    const int value = QString(text).remove(',').toInt(&ok);
+    if (!ok) throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+    return value;
+}
+
+void SetBars(rpt::TObject* chart, const QString& title, double minimum, double kelvo) {
+    if (!chart) return;
+    chart->ChartData = {title, {QStringLiteral("Min Pmt"), QStringLiteral("Kelvo")}, {minimum, kelvo}, {0xFFA9A9A9, 0xFF3E7AA7}};
+}
+
+}  // namespace
+
+rpt::TDocument PrepareSavings(const TDashboardTexts& dashboard, const TPlanTexts& plan, const rpt::TContext& context) {
+    rpt::TLayout layout = rpt::LoadLayout(QStringLiteral("savings"));
+    // Before the document: the charts' data and the donut's hole.
+    SetBars(layout.FindObject(QStringLiteral("Chart2")), QStringLiteral("Interest"), Figure(dashboard, "lblR2C4"),
+            Figure(dashboard, "lblR3C4"));
+    SetBars(layout.FindObject(QStringLiteral("Chart3")), QStringLiteral("Months"), Figure(dashboard, "lblR2C5"),
+            Figure(dashboard, "lblR3C5"));
+    if (rpt::TObject* donut = layout.FindObject(QStringLiteral("Chart1"))) {
+        donut->ChartData = {QString(),
+                            {QStringLiteral("Debt"), QStringLiteral("Savings"), QStringLiteral("Interest")},
+                            {Figure(dashboard, "lblR3C3"), Figure(dashboard, "lblR4C4"), Figure(dashboard, "lblR3C4")},
+                            {0xFFB22222, 0xFF2E8B57, 0xFF3E7AA7}};
+        donut->Fill = 0xFFFFFFFF;
+        donut->Box.setWidth(donut->Box.height());
+        if (rpt::TObject* hole = layout.FindObject(QStringLiteral("DonutHole"))) {
+            hole->Fill = 0xFFFFFFFF;
+            const double side = 0.4 * donut->Box.width();
+            hole->Box = QRectF(donut->Box.left() + (donut->Box.width() - side) / 2,
+                               donut->Box.top() + (donut->Box.height() - side) / 2, side, side);
+        }
+    }
+
+    const int monthsMin = WholeFigure(dashboard, QStringLiteral("lblR2C5"));
+    const int monthsKelvo = WholeFigure(dashboard, QStringLiteral("lblR3C5"));
+    QHash<QString, QString> texts{
+        {QStringLiteral("rtTitle"), ReportNameLead(ReportCaption(TReportKind::Savings)) + plan.PlanName},
+        {QStringLiteral("rtStrategy"), plan.Strategy},
+        {QStringLiteral("rtPledgeMoney"), plan.PledgeMoney},
+        {QStringLiteral("rtStartMonth"), plan.StartMonth},
+        {QStringLiteral("SavingsInterest"), dashboard.lblR4C4},
+        {QStringLiteral("SavingsMonths"), YrMoText(monthsMin - monthsKelvo)}};
+    for (const char* cell : {"R2C2", "R2C3", "R2C4", "R2C5", "R2C6", "R3C2", "R3C3", "R3C4", "R3C5", "R3C6", "R4C4",
+                             "R4C5", "R4C6"})
+        texts.insert(QLatin1String(cell), dashboard.Text(QStringLiteral("lbl") + QLatin1String(cell)));
+    return rpt::Prepare(layout, nullptr, context, [&](rpt::TObject& o) {
+        if (o.Kind != rpt::TKind::Text) return;
+        const auto text = texts.constFind(o.Name);
+        if (text != texts.constEnd()) o.Text = *text;
+    });
+}
+
+QLocale ReportLocale() { return QLocale(QLocale::English, QLocale::UnitedStates); }
+
+rpt::TDocument PrepareReport(TReportKind kind, TSqlConnection& connection, const rpt::TContext& context) {
+    switch (kind) {
+        case TReportKind::Savings:
+            return PrepareSavings(MakeDashboardTexts(connection, ReportLocale()), ReadPlanTexts(connection), context);
+        case TReportKind::PayoffSummary:
+            return PreparePayoffSummary(connection, context);
+        case TReportKind::Worksheet:
+            return PrepareWorksheet(context);
+        default:
+            return PrepareCrossTab(connection, kind, context);
+    }
 }

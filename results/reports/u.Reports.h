@@ -5,9 +5,12 @@
 
 #include "u.ReportModel.h"
 
+#include <QLocale>
+
 #include <optional>
 
 class TSqlConnection;
+struct TDashboardTexts;
 
 enum class TReportKind { Savings, PayoffSummary, MonthlyPayment, MonthlyBalance, MonthlyInterest, Worksheet };
 
@@ -33,3 +36,11 @@ rpt::TDocument PreparePayoffSummary(TSqlConnection& connection, const rpt::TCont
 rpt::TDocument PrepareCrossTab(TSqlConnection& connection, TReportKind kind, const rpt::TContext& context);
 // The blank worksheet needs no plan.
 rpt::TDocument PrepareWorksheet(const rpt::TContext& context);
+// The savings report prints the dashboard's texts and the plan panel's texts as they are shown.
+// A months text that is not a whole number stops it with std::runtime_error.
+rpt::TDocument PrepareSavings(const TDashboardTexts& dashboard, const TPlanTexts& plan, const rpt::TContext& context);
+
+// Any of the six from the working plan, whose schedules are current.
+rpt::TDocument PrepareReport(TReportKind kind, TSqlConnection& connection, const rpt::TContext& context);
+// The locale of the dates the dashboard and the plan panel show.
+QLocale ReportLocale();

@@ -3,6 +3,7 @@
 #include "KelvoSqlTestUtil.h"
 #include "KelvoTestUtil.h"
 #include "dm.SQLite.h"
+#include "u.DashboardTexts.h"
 #include "u.EngineOps.h"
 #include "u.PlanIO.h"
 #include "u.ReportPainter.h"
@@ -116,16 +117,12 @@ private slots:
     // The page model of each report of the sample plan, against its committed golden file.
     void goldenPages_data() {
         QTest::addColumn<QString>("kind");
-        for (const char* kind : {"summary", "payment", "balance", "interest", "worksheet"}) QTest::newRow(kind) << kind;
+        for (const char* kind : {"savings", "summary", "payment", "balance", "interest", "worksheet"})
+            QTest::newRow(kind) << kind;
     }
     void goldenPages() {
         QFETCH(QString, kind);
-        const TReportKind k = *ReportKindFromName(kind);
-        rpt::TDocument doc;
-        if (k == TReportKind::Worksheet) doc = PrepareWorksheet(Context());
-        else if (k == TReportKind::PayoffSummary) doc = PreparePayoffSummary(OpenSample(3), Context());
-        else doc = PrepareCrossTab(OpenSample(3), k, Context());
-        const QString actual = doc.ModelText();
+        const QString actual = PrepareReport(*ReportKindFromName(kind), OpenSample(3), Context()).ModelText();
         const QString file = GoldenDir() + '/' + kind + QStringLiteral(".txt");
         if (qEnvironmentVariableIsSet("KELVO_UPDATE_GOLDEN")) WriteAll(file, actual.toUtf8());
         const QString expected = QString::fromUtf8(ReadAll(file));
@@ -227,6 +224,39 @@ private slots:
         QVERIFY(Texts(doc, QStringLiteral("pfNotice")).first().endsWith(QLatin1String("2026")));
     }
 
+    // The savings report of the sample plan: the dashboard's figures, the charts' data and the
+    // donut's hole on one landscape page.
+    void savingsReport() {
+        TSqlConnection& con = OpenSample(3);
+        Exec(con, QStringLiteral("UPDATE Plan SET PledgeMoney = 232.5"));
+        TEngineOps(con).KelvoPayments();
+        const rpt::TDocument doc = PrepareReport(TReportKind::Savings, con, Context());
+        QCOMPARE(doc.Pages.size(), size_t(1));
+        QVERIFY(doc.Landscape);
+        QCOMPARE(Texts(doc, QStringLiteral("rtTitle")), QStringList{"  Payoff Savings Report: Sample 3"});
+        QCOMPARE(Texts(doc, QStringLiteral("rtPledgeMoney")), QStringList{"232.5"});
+        const rpt::TObject* donut = Items(doc, QStringLiteral("Chart1")).first().item;
+        const rpt::TObject* hole = Items(doc, QStringLiteral("DonutHole")).first().item;
+        QCOMPARE(donut->Box.width(), donut->Box.height());
+        QCOMPARE(hole->Box.center(), donut->Box.center());
+        QCOMPARE(hole->Box.width(), 0.4 * donut->Box.width());
+        QCOMPARE(hole->Fill, QRgb(0xFFFFFFFF));
+        QCOMPARE(donut->ChartData.Labels, (QStringList{"Debt", "Savings", "Interest"}));
+        QCOMPARE(donut->ChartData.Values.first(), 190742.0);
+        // Everything lies inside the printable area of the one page.
+        const QRectF printable(rpt::kMargin, rpt::kMargin, doc.PageWidth() - 2 * rpt::kMargin,
+                               doc.PageHeight() - 2 * rpt::kMargin);
+        for (const rpt::TObject& o : doc.Pages[0].Items)
+            QVERIFY2(printable.adjusted(-0.5, -0.5, 0.5, 0.5).contains(o.Box), qPrintable(o.Name));
+    }
+
+    void savingsMonthsMustBeWhole() {
+        TDashboardTexts texts;
+        texts.lblR2C5 = QStringLiteral("194");
+        texts.lblR3C5 = QStringLiteral("eighty");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, PrepareSavings(texts, {}, Context()));
+    }
+
     void worksheetIsAlwaysTheSame() {
         const QString first = PrepareWorksheet(Context()).ModelText();
         QCOMPARE(PrepareWorksheet(Context()).ModelText(), first);
@@ -276,6 +306,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("pages");
         QTest::addColumn<QString>("mediaBox");
+        QTest::newRow("savings") << "savings" << 1 << "0 0 792 612";
         QTest::newRow("summary") << "summary" << 1 << "0 0 612 792";
         QTest::newRow("payment") << "payment" << 2 << "0 0 792 612";
         QTest::newRow("worksheet") << "worksheet" << 1 << "0 0 612 792";
@@ -284,10 +315,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, pages);
         QFETCH(QString, mediaBox);
-        const TReportKind k = *ReportKindFromName(kind);
-        const rpt::TDocument doc = k == TReportKind::Worksheet       ? PrepareWorksheet(Context())
-                                   : k == TReportKind::PayoffSummary ? PreparePayoffSummary(OpenSample(3), Context())
-                                                                     : PrepareCrossTab(OpenSample(3), k, Context());
+        const rpt::TDocument doc = PrepareReport(*ReportKindFromName(kind), OpenSample(3), Context());
         QCOMPARE(int(doc.Pages.size()), pages);
         const QString file = FDir.filePath(kind + QStringLiteral(".pdf"));
         QString error;

@@ -1,0 +1,163 @@
+// The reports screen driven as a person does: hovering shows the page pictures, clicking opens
+// the preview of the report prepared afresh, the File menu opens the worksheet, and the PDF export.
+#include "KelvoGuiTestUtil.h"
+#include "f.Reports.h"
+#include "u.EngineOps.h"
+#include "u.ReportPreview.h"
+#include "u.Reports.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using namespace kelvotest;
+
+namespace {
+
+// Records the previews instead of showing them.
+struct TPreviewRecorder {
+    TPreviewRecorder() {
+        previous = SetPreviewResponder([this](const rpt::TDocument& doc, const QString& title) {
+            documents.push_back(doc);
+            titles << title;
+        });
+    }
+    ~TPreviewRecorder() { SetPreviewResponder(previous); }
+    QString Text(size_t i, const QString& name) const {
+        for (const rpt::TPage& page : documents.at(i).Pages)
+            for (const rpt::TObject& o : page.Items)
+                if (o.Name == name) return o.Text;
+        return {};
+    }
+    std::vector<rpt::TDocument> documents;
+    QStringList titles;
+    TPreviewResponder previous;
+};
+
+void Hover(QWidget* w, QEvent::Type type) {
+    QEvent event(type);
+    QApplication::sendEvent(w, &event);
+}
+
+}  // namespace
+
+class TestReportsScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Tag 1 (summary) shows the second picture and Tag 2 (savings) the first; each picture is
+    // scaled to fit the area and centred, and leaving brings the instructions back.
+    void hoverShowsThePicture_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("savings") << "btnPayoffSavingsReport" << "Image1.png";
+        QTest::newRow("summary") << "btnPayoffSummaryReport" << "Image2.png";
+        QTest::newRow("interest") << "btnMonthlyInterestReport" << "Image5.png";
+        QTest::newRow("worksheet") << "btnDataEntryWorksheet" << "Image6.png";
+    }
+    void hoverShowsThePicture() {
+        QFETCH(QString, button);
+        QFETCH(QString, file);
+        TProgram program;
+        TfReports* screen = fReports;
+        screen->resize(770, 458);
+        auto* b = screen->findChild<QPushButton*>(button);
+        QVERIFY(b);
+        Hover(b, QEvent::Enter);
+        QVERIFY(screen->txtInstructions->isHidden());
+        const QImage expected(QDir(TAppinfo::ImagesFolder).filePath(file));
+        QVERIFY(!expected.isNull());
+        QCOMPARE(screen->Image1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+                 expected.convertToFormat(QImage::Format_ARGB32));
+
+        const QRect area = screen->Layout3->rect(), shown = screen->Image1->geometry();
+        QVERIFY(area.contains(shown));
+        QVERIFY(shown.width() == area.width() || shown.height() == area.height() ||
+                shown.width() == area.width() - 1 || shown.height() == area.height() - 1);
+        QVERIFY(qAbs(shown.center().x() - area.center().x()) <= 1);
+        QVERIFY(qAbs(shown.center().y() - area.center().y()) <= 1);
+        QVERIFY(qAbs(double(shown.width()) / shown.height() - double(expected.width()) / expected.height()) < 0.02);
+
+        Hover(b, QEvent::Leave);
+        QVERIFY(!screen->txtInstructions->isHidden());
+        QCOMPARE(screen->Image1->size(), QSize(0, 0));
+        QVERIFY(screen->Image1->pixmap().isNull());
+    }
+
+    void missingPictureLeavesTheAreaEmpty() {
+        TProgram program;
+        QVERIFY(QFile::remove(QDir(TAppinfo::ImagesFolder).filePath(QStringLiteral("Image3.png"))));
+        Hover(fReports->btnMonthlyPaymentReport, QEvent::Enter);
+        QVERIFY(fReports->Image1->pixmap().isNull());
+        QVERIFY(fReports->txtInstructions->isHidden());
+    }
+
+    void instructionsFollowTheTheme_data() {
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("light") << 0 << QColor(Qt::black);
+        QTest::newRow("dark") << 1 << QColor(Qt::white);
+    }
+    void instructionsFollowTheTheme() {
+        QFETCH(int, theme);
+        QFETCH(QColor, color);
+        TProgram program;
+        TAppinfo::ThemeStyle = quint8(theme);
+        fReports->UpdateInstructionTextAppearance();
+        TAppinfo::ThemeStyle = 0;
+        QCOMPARE(fReports->txtInstructions->text(),
+                 QStringLiteral("\U0001F5B1 Hover to preview.\n\U0001F5A8 Click to print.\n\n\n"));
+        QCOMPARE(fReports->txtInstructions->palette().color(QPalette::WindowText), color);
+    }
+
+    // Each click prepares its report from the current plan and opens the preview.
+    void clickOpensThePreview() {
+        TProgram program;
+        TPreviewRecorder previews;
+        program.Open(3);
+        TEngineOps ops(program.store->conSQLite);
+        ops.MinimumPayments(25);
+        ops.KelvoPayments();
+        QTest::mouseClick(fReports->btnMonthlyBalanceReport, Qt::LeftButton);
+        QCOMPARE(previews.titles, QStringList{"Monthly Balance Report"});
+        QCOMPARE(previews.Text(0, "rtTitle"), QStringLiteral("  Monthly Balance Report: Sample 3"));
+        QCOMPARE(fReports->ReportName(), QStringLiteral("  Monthly Balance Report: "));
+        QVERIFY(!fReports->btnMonthlyBalanceReport->hasFocus());
+
+        program.store->conSQLite.ExecSQL("UPDATE Plan SET PlanName = 'Renamed';");
+        QTest::mouseClick(fReports->btnPayoffSavingsReport, Qt::LeftButton);
+        QCOMPARE(previews.Text(1, "rtTitle"), QStringLiteral("  Payoff Savings Report: Renamed"));
+        QCOMPARE(previews.Text(1, "SavingsInterest"), QStringLiteral("14,682"));
+        QCOMPARE(previews.Text(1, "SavingsMonths"), QStringLiteral("8 Yr 10 Mo"));
+    }
+
+    void menuCommandOpensTheWorksheet() {
+        TProgram program;
+        TPreviewRecorder previews;
+        program.main->mbPrintWorksheet->trigger();
+        QCOMPARE(previews.titles, QStringList{"Data Entry Worksheet"});
+        QCOMPARE(previews.Text(0, "rtTitle"), QStringLiteral(" Data Entry Worksheet"));
+    }
+
+    // The export writes the PDF and hands it to the desktop; a file that cannot be written is
+    // reported and nothing is opened.
+    void exportToPdf() {
+        TProgram program;
+        TUrlRecorder urls;
+        TMessageRecorder messages;
+        QTemporaryDir dir;
+        const rpt::TDocument doc = PrepareWorksheet({QDate(2026, 1, 15), "notice", "https://example.invalid/"});
+        const QString file = dir.filePath("worksheet.pdf");
+        QVERIFY(ExportReportPdf(doc, file));
+        QVERIFY(ReadAll(file).startsWith("%PDF-"));
+        QCOMPARE(urls.opened, QStringList{QUrl::fromLocalFile(file).toString()});
+
+        QVERIFY(!ExportReportPdf(doc, dir.filePath("missing/folder/w.pdf")));
+        QCOMPARE(urls.opened.size(), 1);
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.shown[0].text.startsWith("Sorry, "));
+        QCOMPARE(messages.shown[0].type, 1);
+    }
+};
+
+KELVO_TEST_MAIN(TestReportsScreen)
+#include "tst_reportsscreen.moc"
