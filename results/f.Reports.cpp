@@ -2,6 +2,7 @@
 
 #include "dm.SQLite.h"
 #include "u.AppInfo.h"
+#include "u.Clock.h"
 #include "u.ReportPreview.h"
 #include "u.Reports.h"
 
@@ -91,12 +92,16 @@ TfReports::TfReports(QWidget* parent) : QWidget(parent) {
 
 void TfReports::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    ArrangeLayouts();
+    if (!FPicture.isNull()) FitPreviewImage();
+}
+
+void TfReports::ArrangeLayouts() {
     const int w = width(), h = height();
     Layout1->setGeometry(0, 0, w, 17);
     Layout2->setGeometry(w - kColumnWidth, 0, kColumnWidth, h);
     Layout3->setGeometry(kMargin, kMargin, std::max(0, w - kColumnWidth - 2 * kMargin), std::max(0, h - 2 * kMargin));
     txtInstructions->setGeometry(0, 0, Layout3->width(), Layout3->height());
-    if (!FPicture.isNull()) FitPreviewImage();
 }
 
 bool TfReports::eventFilter(QObject* watched, QEvent* event) {
@@ -148,6 +153,7 @@ void TfReports::ShowPreviewImage(int Tag) {
 }
 
 void TfReports::FitPreviewImage() {
+    ArrangeLayouts();  // a hidden screen gets no resize events
     const double w = FPicture.width(), h = FPicture.height();
     if (w <= 0 || h <= 0) return;
     const double W = Layout3->width(), H = Layout3->height();
@@ -159,7 +165,7 @@ void TfReports::FitPreviewImage() {
 void TfReports::SetReportName(const QString& caption) { FReportName = ReportNameLead(caption); }
 
 rpt::TContext TfReports::ReportContext() const {
-    const QDate today = QDate::currentDate();
+    const QDate today = TClock::Today();
     return {today, TAppinfo::NoticeForYear(today.year()), TAppinfo::WebsiteURL};
 }
 

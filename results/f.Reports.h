@@ -48,6 +48,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void ArrangeLayouts();
     void SetReportName(const QString& caption);
     void ShowPreviewImage(int Tag);
     void FitPreviewImage();

@@ -6,6 +6,7 @@
 #include "u.Sql.h"
 
 #include <QCryptographicHash>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -401,6 +402,19 @@ private slots:
         QTest::newRow("goal beyond the limit")
             << QStringList{"goalpost", "--plan", "3", "--months", "1001", "--db", db} << 1
             << "out of range";
+        QTest::newRow("report kind")
+            << QStringList{"report", "--plan", "3", "--kind", "yearly", "--out", "@DIR@/r.pdf", "--db", db}
+            << 2 << "--kind must be";
+        QTest::newRow("report output type")
+            << QStringList{"report", "--plan", "3", "--kind", "summary", "--out", "@DIR@/r.doc", "--db", db}
+            << 2 << "--out must end in";
+        QTest::newRow("report date")
+            << QStringList{"report", "--plan", "3", "--kind", "summary", "--out", "@DIR@/r.pdf", "--date",
+                           "2026-02-30", "--db", db}
+            << 2 << "--date";
+        QTest::newRow("report folder missing")
+            << QStringList{"report", "--plan", "3", "--kind", "summary", "--out", "@DIR@/no/r.txt", "--db", db}
+            << 1 << "cannot write";
         QTest::newRow("no such file")
             << QStringList{"plans", "--db", "@DIR@/missing.db"} << 1 << "no such file";
         QTest::newRow("not a database")
@@ -436,6 +450,35 @@ private slots:
         QVERIFY(r.out.isEmpty());
         if (exitCode == 1) QCOMPARE(r.err.count('\n'), 1);  // one clear line
         QCOMPARE(Hash(FDb), before);
+    }
+
+    // The same pages as the reports screen, headless: the page model as text matches the
+    // committed golden file, the PDF and the picture are written. The worksheet needs no plan.
+    void reportOutputs_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("summary as text") << QStringList{"--plan", "3", "--kind", "summary", "--db", "@DB@"} << "summary.txt";
+        QTest::newRow("savings as text") << QStringList{"--plan", "3", "--kind", "savings", "--db", "@DB@"} << "savings.txt";
+        QTest::newRow("worksheet without plan") << QStringList{"--kind", "worksheet"} << "worksheet.txt";
+        QTest::newRow("payment as PDF") << QStringList{"--plan", "3", "--kind", "payment", "--db", "@DB@"} << "payment.pdf";
+        QTest::newRow("balance as picture") << QStringList{"--plan", "3", "--kind", "balance", "--db", "@DB@"} << "balance.png";
+    }
+    void reportOutputs() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, out);
+        for (QString& a : args) a.replace("@DB@", FDb);
+        const QString file = FDir.filePath(out);
+        const QByteArray before = Hash(FDb);
+        const TRun r = Cli(QStringList{"report"} + args + QStringList{"--out", file, "--date", "2026-01-15"});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(Hash(FDb), before);
+        const QByteArray bytes = kelvotest::ReadAll(file);
+        if (out.endsWith(".txt"))
+            QCOMPARE(bytes, kelvotest::ReadAll(QStringLiteral(KELVO_GOLDEN_DIR "/") + out));
+        else if (out.endsWith(".pdf"))
+            QVERIFY(bytes.startsWith("%PDF-"));
+        else
+            QCOMPARE(QImage::fromData(bytes, "PNG").size(), QSize(1056, 816));
     }
 
     // A file another program holds is reported as such; only the planner's own file while the

@@ -58,8 +58,10 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, file);
         TProgram program;
+        program.Open(3);
+        program.main->tcRight->setCurrentWidget(program.main->tabReports);
         TfReports* screen = fReports;
-        screen->resize(770, 458);
+        QVERIFY(screen->isVisible());
         auto* b = screen->findChild<QPushButton*>(button);
         QVERIFY(b);
         Hover(b, QEvent::Enter);
