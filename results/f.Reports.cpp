@@ -4,6 +4,7 @@
 #include "u.AppInfo.h"
 #include "u.Clock.h"
 #include "u.ReportPreview.h"
+#include "u.SlotGuard.h"
 #include "u.Reports.h"
 
 #include <QDir>
@@ -82,7 +83,7 @@ TfReports::TfReports(QWidget* parent) : QWidget(parent) {
         b.button->setAccessibleDescription(QStringLiteral("Opens the print preview of the %1").arg(QString::fromLatin1(b.caption)));
         b.button->setGeometry(16, top, 161, 22);
         b.button->installEventFilter(this);
-        connect(b.button, &QPushButton::clicked, this, [this, click = b.click] { (this->*click)(); });
+        connect(b.button, &QPushButton::clicked, this, Guarded([this, click = b.click] { (this->*click)(); }));
         top += 49;
     }
 

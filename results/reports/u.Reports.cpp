@@ -212,12 +212,10 @@ rpt::TDocument PrepareSavings(const TDashboardTexts& dashboard, const TPlanTexts
     });
 }
 
-QLocale ReportLocale() { return QLocale(QLocale::English, QLocale::UnitedStates); }
-
 rpt::TDocument PrepareReport(TReportKind kind, TSqlConnection& connection, const rpt::TContext& context) {
     switch (kind) {
         case TReportKind::Savings:
-            return PrepareSavings(MakeDashboardTexts(connection, ReportLocale()), ReadPlanTexts(connection), context);
+            return PrepareSavings(MakeDashboardTexts(connection), ReadPlanTexts(connection), context);
         case TReportKind::PayoffSummary:
             return PreparePayoffSummary(connection, context);
         case TReportKind::Worksheet:

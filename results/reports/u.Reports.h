@@ -5,8 +5,6 @@
 
 #include "u.ReportModel.h"
 
-#include <QLocale>
-
 #include <optional>
 
 class TSqlConnection;
@@ -40,7 +38,6 @@ rpt::TDocument PrepareWorksheet(const rpt::TContext& context);
 // A months text that is not a whole number stops it with std::runtime_error.
 rpt::TDocument PrepareSavings(const TDashboardTexts& dashboard, const TPlanTexts& plan, const rpt::TContext& context);
 
-// Any of the six from the working plan, whose schedules are current.
+// Any of the six from the working plan, whose schedules are current. The savings report's dates
+// follow the default locale, as the dashboard's do.
 rpt::TDocument PrepareReport(TReportKind kind, TSqlConnection& connection, const rpt::TContext& context);
-// The locale of the dates the dashboard and the plan panel show.
-QLocale ReportLocale();

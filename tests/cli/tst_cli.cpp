@@ -469,7 +469,9 @@ private slots:
         for (QString& a : args) a.replace("@DB@", FDb);
         const QString file = FDir.filePath(out);
         const QByteArray before = Hash(FDb);
-        const TRun r = Cli(QStringList{"report"} + args + QStringList{"--out", file, "--date", "2026-01-15"});
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "C");  // English month names, as in the golden files
+        const TRun r = Cli(QStringList{"report"} + args + QStringList{"--out", file, "--date", "2026-01-15"}, env);
         QVERIFY2(r.exitCode == 0, r.err.constData());
         QCOMPARE(Hash(FDb), before);
         const QByteArray bytes = kelvotest::ReadAll(file);

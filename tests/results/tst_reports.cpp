@@ -111,7 +111,10 @@ class TestReports : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(FDir.isValid()); }
+    void initTestCase() {
+        QVERIFY(FDir.isValid());
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));  // month names
+    }
     void cleanup() { FCon.reset(); }
 
     // The page model of each report of the sample plan, against its committed golden file.
