@@ -18,8 +18,6 @@
 
 #include <cmath>
 
-TfReports* fReports = nullptr;
-
 namespace {
 
 // Tag 1 (the payoff summary) shows the second picture and Tag 2 (the savings report) the first.
@@ -31,7 +29,7 @@ constexpr int kMargin = 8;
 
 }  // namespace
 
-TfReports::TfReports(QWidget* parent) : QWidget(parent) {
+TfReports::TfReports(TdmSQLite& store, QWidget* parent) : QWidget(parent), FStore(store) {
     setObjectName(QStringLiteral("fReports"));
     resize(770, 458);
 
@@ -177,7 +175,7 @@ void TfReports::ShowReport(const rpt::TDocument& document, QPushButton* button) 
 
 void TfReports::btnPayoffSummaryReportClick() {
     SetReportName(btnPayoffSummaryReport->text());
-    ShowReport(PreparePayoffSummary(dmSQLite->conSQLite, ReportContext()), btnPayoffSummaryReport);
+    ShowReport(PreparePayoffSummary(FStore.conSQLite, ReportContext()), btnPayoffSummaryReport);
 }
 
 void TfReports::ShowMonthlyReport(QPushButton* button) {
@@ -185,7 +183,7 @@ void TfReports::ShowMonthlyReport(QPushButton* button) {
     const TReportKind kind = button == btnMonthlyPaymentReport   ? TReportKind::MonthlyPayment
                              : button == btnMonthlyBalanceReport ? TReportKind::MonthlyBalance
                                                                  : TReportKind::MonthlyInterest;
-    ShowReport(PrepareCrossTab(dmSQLite->conSQLite, kind, ReportContext()), button);
+    ShowReport(PrepareCrossTab(FStore.conSQLite, kind, ReportContext()), button);
 }
 
 void TfReports::btnMonthlyPaymentReportClick() { ShowMonthlyReport(btnMonthlyPaymentReport); }
@@ -193,7 +191,7 @@ void TfReports::btnMonthlyBalanceReportClick() { ShowMonthlyReport(btnMonthlyBal
 void TfReports::btnMonthlyInterestReportClick() { ShowMonthlyReport(btnMonthlyInterestReport); }
 
 void TfReports::btnPayoffSavingsReportClick() {
-    ShowReport(PrepareReport(TReportKind::Savings, dmSQLite->conSQLite, ReportContext()), btnPayoffSavingsReport);
+    ShowReport(PrepareReport(TReportKind::Savings, FStore.conSQLite, ReportContext()), btnPayoffSavingsReport);
 }
 
 void TfReports::btnDataEntryWorksheetClick() {

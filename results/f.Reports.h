@@ -7,12 +7,14 @@
 #include <QWidget>
 
 class QLabel;
+class TdmSQLite;
 class QPushButton;
 
 class TfReports : public QWidget {
     Q_OBJECT
 public:
-    explicit TfReports(QWidget* parent = nullptr);
+    // Reports read the working plan and its result tables through the plan store.
+    explicit TfReports(TdmSQLite& store, QWidget* parent = nullptr);
 
     void btnPayoffSavingsReportClick();
     void btnPayoffSummaryReportClick();
@@ -56,6 +58,7 @@ private:
     void ShowMonthlyReport(QPushButton* button);
     rpt::TContext ReportContext() const;
 
+    TdmSQLite& FStore;
     QString FReportName;
     QPixmap FPicture;
 };

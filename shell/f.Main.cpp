@@ -265,7 +265,7 @@ void TfMain::CreateLayout() {
     recLayout->addWidget(fPaymentRec);
     fDebtReduction = new TfDebtReduction(*FEngine, tabDebtReduction);
     tabDebtReductionBG = Background(tabDebtReduction, "tabDebtReductionBG", fDebtReduction);
-    fReports = new TfReports(tabReports);
+    fReports = new TfReports(FStore, tabReports);
     tabReportsBG = Background(tabReports, "tabReportsBG", fReports);
 
     lblNotice = new QLabel(this);

@@ -60,7 +60,7 @@ private slots:
         TProgram program;
         program.Open(3);
         program.main->tcRight->setCurrentWidget(program.main->tabReports);
-        TfReports* screen = fReports;
+        TfReports* screen = program.main->fReports;
         QVERIFY(screen->isVisible());
         auto* b = screen->findChild<QPushButton*>(button);
         QVERIFY(b);
@@ -87,6 +87,7 @@ private slots:
 
     void missingPictureLeavesTheAreaEmpty() {
         TProgram program;
+        TfReports* fReports = program.main->fReports;
         QVERIFY(QFile::remove(QDir(TAppinfo::ImagesFolder).filePath(QStringLiteral("Image3.png"))));
         Hover(fReports->btnMonthlyPaymentReport, QEvent::Enter);
         QVERIFY(fReports->Image1->pixmap().isNull());
@@ -103,6 +104,7 @@ private slots:
         QFETCH(int, theme);
         QFETCH(QColor, color);
         TProgram program;
+        TfReports* fReports = program.main->fReports;
         TAppinfo::ThemeStyle = quint8(theme);
         fReports->UpdateInstructionTextAppearance();
         TAppinfo::ThemeStyle = 0;
@@ -114,6 +116,7 @@ private slots:
     // Each click prepares its report from the current plan and opens the preview.
     void clickOpensThePreview() {
         TProgram program;
+        TfReports* fReports = program.main->fReports;
         TPreviewRecorder previews;
         program.Open(3);
         TEngineOps ops(program.store->conSQLite);
