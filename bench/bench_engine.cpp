@@ -6,6 +6,7 @@
 #include "u.EngineOps.h"
 #include "u.PlanIO.h"
 #include "u.Schedules.h"
+#include "u.StrategyCompare.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,6 +80,19 @@ void DashboardRefresh(benchmark::State& state, TPlanFile& file) {
     }
 }
 
+// What Compare strategies computes before its dialog opens: the plan read from the file, then
+// the minimum schedule and each strategy's Kelvo schedule in memory.
+void Compare(benchmark::State& state, TPlanFile& file) {
+    size_t rows = 0;
+    for (auto _ : state) {
+        TPaymentPlan plan;
+        LoadPaymentPlan(file.Con(), plan, TOrderChoice::ocPriority);
+        rows = CompareStrategies(plan, 25).Rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["strategies"] = double(rows);
+}
+
 void BM_KelvoSchedule_SamplePlan(benchmark::State& state) {
     KelvoSchedule(state, SampleFile());
 }
@@ -104,6 +118,13 @@ void BM_DashboardRefresh_50Debts_FileDb(benchmark::State& state) {
     DashboardRefresh(state, LargeFile());
 }
 
+void BM_CompareStrategies_SamplePlan(benchmark::State& state) {
+    Compare(state, SampleFile());
+}
+void BM_CompareStrategies_50Debts(benchmark::State& state) {
+    Compare(state, LargeFile());
+}
+
 }  // namespace
 
 BENCHMARK(BM_KelvoSchedule_SamplePlan);
@@ -114,5 +135,8 @@ BENCHMARK(BM_KelvoSchedule_50Debts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MinimumSchedule_50Debts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Goalpost_50Debts_60Months)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DashboardRefresh_50Debts_FileDb)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_CompareStrategies_SamplePlan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompareStrategies_50Debts)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
