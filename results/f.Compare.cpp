@@ -1,5 +1,6 @@
 #include "f.Compare.h"
 
+#include "u.DashboardTexts.h"
 #include "u.GetHelp.h"
 
 #include <QDialogButtonBox>
@@ -13,11 +14,6 @@
 
 namespace {
 
-const QLocale& FigureLocale() {
-    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
-    return locale;
-}
-
 // "1st", "2nd", "3rd", "4th" ... "11th", "12th", "13th", "21st".
 QString Ordinal(int n) {
     const int lastTwo = n % 100, last = n % 10;
@@ -29,7 +25,7 @@ QString Ordinal(int n) {
     return QString::number(n) + QLatin1String(suffix);
 }
 
-QString Money(double value) { return FigureLocale().toString(qint64(value)); }
+QString Money(double value) { return WholeNumberText(value); }
 
 QString StrategyCaption(const TStrategyResult& r) {
     QString caption = r.Strategy == QLatin1String("Custom") ? QStringLiteral("Your own order")
@@ -103,8 +99,8 @@ TfCompare::TfCompare(const TStrategyComparison& comparison, QWidget* parent) : Q
         const bool mark = r.Current;
         SetCell(sgStrategies, row, 0, StrategyCaption(r), mark, Qt::AlignLeft | Qt::AlignVCenter);
         SetCell(sgStrategies, row, 1,
-                r.DebtFreeDate ? FigureLocale().toString(*r.DebtFreeDate, QStringLiteral("MMMM yyyy"))
-                               : QStringLiteral("Not paid off"),
+                r.DebtFreeDate ? QLocale().toString(*r.DebtFreeDate, QStringLiteral("MMMM yyyy"))
+                               : kNotPaidOffText,
                 mark, Qt::AlignCenter);
         SetCell(sgStrategies, row, 2, QString::number(r.Months), mark);
         SetCell(sgStrategies, row, 3, Money(r.Interest), mark);
@@ -157,7 +153,7 @@ TfCompare::TfCompare(const TStrategyComparison& comparison, QWidget* parent) : Q
             // Creditor names may repeat; take the n-th debt of that name in this strategy.
             const int nth = int(debts.mid(0, row).count(debts[row]));
             int seen = 0;
-            QString text = QStringLiteral("Not paid off");
+            QString text = kNotPaidOffText;
             for (const TDebtPayoff& d : r.Debts) {
                 if (d.CreditorName != debts[row] || seen++ != nth) continue;
                 if (d.PayoffDate) {
@@ -166,7 +162,7 @@ TfCompare::TfCompare(const TStrategyComparison& comparison, QWidget* parent) : Q
                     for (const TDebtPayoff& other : r.Debts)
                         if (other.PayoffDate && *other.PayoffDate < *d.PayoffDate) ++place;
                     text = QStringLiteral("%1 (%2)").arg(
-                        FigureLocale().toString(*d.PayoffDate, QStringLiteral("MMM yyyy")),
+                        QLocale().toString(*d.PayoffDate, QStringLiteral("MMM yyyy")),
                         Ordinal(place));
                 }
                 break;
