@@ -4,6 +4,8 @@
 #include "KelvoGuiTestUtil.h"
 #include "f.DebtReduction.h"
 #include "f.Goalpost.h"
+#include "f.Oneoffs.h"
+#include "f.Plan.h"
 #include "u.DashboardCharts.h"
 
 #include <QAbstractScrollArea>
@@ -13,6 +15,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
 
 using namespace kelvotest;
 
@@ -115,6 +121,43 @@ private slots:
             QCOMPARE(P->Value("SELECT MAX(PmtNumber) FROM tblMinPaymentsFromArray").toInt(), 194);
             QCOMPARE(fDebtReduction->lblR3C6->text(), QString("September 2032"));
         }
+    }
+
+    // One change on the plan panel or in the one-off editor, with the dashboard shown,
+    // recomputes and redraws it exactly once.
+    void oneRefreshPerChange_data() {
+        QTest::addColumn<int>("change");
+        QTest::newRow("pledge typed") << 0;
+        QTest::newRow("plan type") << 1;
+        QTest::newRow("strategy") << 2;
+        QTest::newRow("one-off added") << 3;
+    }
+    void oneRefreshPerChange() {
+        QFETCH(int, change);
+        P->Open(3);
+        ShowDashboard();
+        QStringList statements;
+        dmSQLite->conSQLite.SetTrace([&](const QString& sql) { statements << sql.simplified(); });
+        switch (change) {
+            case 0:
+                Type(fPlan->edPledgeMoney, "300");
+                QTest::keyClick(fPlan->edPledgeMoney, Qt::Key_Return);
+                break;
+            case 1:
+                QTest::mouseClick(fPlan->rbDeferred, Qt::LeftButton);
+                break;
+            case 2:
+                fPlan->cbPayoffStrategy->setCurrentText("Snowball");
+                break;
+            default:
+                Type(fOneoffs->dtOneOffDate, "03/30/2026");
+                Type(fOneoffs->nbOneOffAmount, "750");
+                QTest::mouseClick(fOneoffs->btnAddUpdate, Qt::LeftButton);
+        }
+        dmSQLite->conSQLite.SetTrace({});
+        QCOMPARE(statements.filter(QRegularExpression("^DELETE FROM tblMinPaymentsFromArray")).size(), 1);
+        QCOMPARE(statements.filter(QRegularExpression("^DELETE FROM tblKTPaymentsFromArray")).size(), 1);
+        QVERIFY(TAppinfo::GetModified());
     }
 
     void themeColours_data() {
