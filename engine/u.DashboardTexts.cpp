@@ -32,13 +32,6 @@ void AddWarnings(QStringList& warnings, const QString& planName,
 
 }  // namespace
 
-QString WholeNumberText(double value) {
-    const double whole = std::round(value);  // halves away from zero
-    QString digits = QString::number(std::fabs(whole), 'f', 0);
-    for (int i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, ',');
-    return (whole < 0 ? QStringLiteral("-") : QString()) + digits;
-}
-
 const QStringList& TDashboardTexts::LabelNames() {
     static const QStringList names{
         "lblR2C2", "lblR2C3", "lblR2C4", "lblR2C5", "lblR2C6",           //

@@ -3,6 +3,8 @@
 // so the dashboard, the savings report and kelvo-cli show the same texts.
 #pragma once
 
+#include "u.KTCalcs.h"
+
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -29,8 +31,6 @@ struct TDashboardTexts {
 // Month names follow `locale`; numbers are whole units with a comma between thousands.
 TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const QLocale& locale = QLocale());
 
-// "#,##0": rounded to a whole unit (halves away from zero), a comma between thousands.
-QString WholeNumberText(double value);
 
 // What the debt-free date cell shows for a plan that stops with money still owed.
 inline const QString kNotPaidOffText = QStringLiteral("Not paid off");

@@ -45,3 +45,10 @@ QString PledgeMoneyText(double value) {
     if (value == std::floor(value) && std::fabs(value) < 1e15) return QString::number(qint64(value));
     return QString::number(value, 'g', 15);
 }
+
+QString WholeNumberText(double value) {
+    const double whole = std::round(value);  // halves away from zero
+    QString digits = QString::number(std::fabs(whole), 'f', 0);
+    for (int i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, ',');
+    return (whole < 0 ? QStringLiteral("-") : QString()) + digits;
+}

@@ -16,3 +16,6 @@ QString YrMoText(int Months);
 QString YearsMonthsText(int Months);
 // A pledge amount in its shortest form, as the plan settings panel shows it: 232, 232.5.
 QString PledgeMoneyText(double value);
+// "#,##0": rounded to a whole unit (halves away from zero), a comma between thousands, in every
+// locale: the savings report reads these texts back after removing the commas.
+QString WholeNumberText(double value);

@@ -1,5 +1,6 @@
 #include "u.StrategyCompare.h"
 
+#include "u.KTCalcs.h"
 #include "u.Schedules.h"
 
 #include <QLocale>
@@ -8,11 +9,6 @@
 #include <cmath>
 
 namespace {
-
-const QLocale& FigureLocale() {
-    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
-    return locale;
-}
 
 // Whole units as the dashboard rounds a sum of interest: to the nearest unit, halves away from 0.
 double WholeUnits(double sum) { return std::round(sum); }
@@ -133,7 +129,6 @@ TStrategyComparison CompareStrategies(const TPaymentPlan& plan, double floor) {
 }
 
 QString ComparisonSentence(const TStrategyResult& avalanche, const TStrategyResult& snowball) {
-    const QLocale& locale = FigureLocale();
     if (!avalanche.PaidOff && !snowball.PaidOff)
         return QStringLiteral(
             "Neither order pays these debts off: raise the monthly payments or the pledge.");
@@ -141,7 +136,8 @@ QString ComparisonSentence(const TStrategyResult& avalanche, const TStrategyResu
         const TStrategyResult& ends = avalanche.PaidOff ? avalanche : snowball;
         const TStrategyResult& never = avalanche.PaidOff ? snowball : avalanche;
         return QStringLiteral("%1 never pays these debts off; %2 makes you debt-free in %3.")
-            .arg(never.Strategy, ends.Strategy, locale.toString(*ends.DebtFreeDate, "MMMM yyyy"));
+            .arg(never.Strategy, ends.Strategy,
+                 QLocale().toString(*ends.DebtFreeDate, QStringLiteral("MMMM yyyy")));
     }
     const double interestGap = snowball.Interest - avalanche.Interest;
     const int monthGap = snowball.Months - avalanche.Months;
@@ -158,8 +154,8 @@ QString ComparisonSentence(const TStrategyResult& avalanche, const TStrategyResu
     const TStrategyResult& cheaper = avalancheCheaper ? avalanche : snowball;
     const TStrategyResult& dearer = avalancheCheaper ? snowball : avalanche;
     QString sentence = QStringLiteral("%1 saves %2 more in interest than %3")
-                           .arg(cheaper.Strategy,
-                                locale.toString(qint64(std::abs(interestGap))), dearer.Strategy);
+                           .arg(cheaper.Strategy, WholeNumberText(std::abs(interestGap)),
+                                dearer.Strategy);
     const int cheaperSooner = dearer.Months - cheaper.Months;
     if (cheaperSooner > 0)
         sentence += QStringLiteral(" and is debt-free %1 sooner.").arg(MonthsText(cheaperSooner));
