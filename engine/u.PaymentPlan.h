@@ -43,23 +43,23 @@ inline double RoundCentsByDivision(double x) {
 }
 
 // RoundCentsByDivision, double for double, without the division where that provably changes
-// nothing. Let f be the double nearest 0.01 (2.1e-17 relatively above it). x / f and x * 100 are
-// both correctly rounded values of numbers 2.1e-17 apart relatively, so they differ by at most
-// (2.1e-17 + 2 * 2^-53) |y| < 2.5e-16 |y|; adding ±0.5 rounds each once more, so the two values
-// z to be truncated differ by less than 5e-16 |z|, which is below 5e-4 for |z| < 1e12. When the
-// fast z lies more than 1e-3 from every whole number, both z truncate to the same whole number t,
-// and t * f is the same double. Otherwise x is next to a half cent (or huge, or not a number) and
-// the division decides. Money amounts are sums of cents almost everywhere, where z sits near a
-// half, so the division is left to a few interest amounts in a thousand.
+// nothing. Let f be the double nearest 0.01 (2.1e-17 relatively above it), w = x / f and y = x * 100
+// as the machine gives them. Both are correctly rounded values of numbers 2.1e-17 apart
+// relatively, so |y - w| < (2.1e-17 + 2 * 2^-53) |w| < 2.5e-4 while |w| < 1e12. Adding and taking
+// away 1.5 * 2^52 rounds y to its nearest whole number t (below 2^51 the sum's last place is 1).
+// When y lies within 0.499 of t, w lies within 0.49925 of it, so trunc(w + 0.5) is t, and the rule
+// gives t * f, the same double (for x < 0 the rule is the mirror image, -0.0 included). Otherwise
+// x is next to a half cent (or huge, or not a number) and the division decides. Money amounts are
+// sums of cents almost everywhere, where y sits on a whole number, so the division is left to a
+// few interest amounts in a thousand.
 inline double RoundCents(double x) {
-    // The rule is symmetric about zero (x / f - 0.5 is -(|x| / f + 0.5) exactly), so work on |x|.
-    const double z = std::fabs(x) * 100.0 + 0.5;
-    if (z < 1e12) {
-        const double t = double(static_cast<long long>(z));  // z >= 0.5: truncation
-        const double gap = z - t;                           // exact: z and t share leading bits
-        if (gap > 1e-3 && gap < 1 - 1e-3) {
+    const double y = x * 100.0;
+    if (std::fabs(y) < 1e12) {
+        constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
+        const double t = (y + kShift) - kShift;
+        if (std::fabs(y - t) < 0.5 - 1e-3) {  // y - t is exact
             const double r = t * (1.0 / (10.0 * 10.0));
-            return x >= 0 ? r : -r;  // -0.0 for a tiny negative x, as the rule gives
+            return x >= 0 ? r : -std::fabs(r);  // -0.0 for a tiny negative x, as the rule gives
         }
     }
     return RoundCentsByDivision(x);
@@ -152,7 +152,9 @@ struct TKTPayment {
 
 // A row buffer with the engine's growth rule: once the next index passes 90 % of the room, the
 // room doubles (2 x (room - 1)); an empty buffer grows to its default room. Trim() ends it at
-// exactly the rows written.
+// exactly the rows written. Rows of an earlier run stay made until Trim(), and a new row takes
+// the place of an old one where there is one: a schedule run again on the same plan then
+// overwrites rows whose names are already the right ones, instead of freeing and making them.
 template <typename T>
 class TRowBuffer {
 public:
@@ -160,37 +162,45 @@ public:
 
     // Empties the buffer and gives it room for `room` rows.
     void Reset(int room) {
-        FRows.clear();
+        FCount = 0;
         SetRoom(room);
     }
     // Appends a row; answers true when the room had to grow first (then Room() is the new room).
     bool Append(T&& row) {
         const bool grown = MakeRoom();
-        FRows.push_back(std::move(row));
+        if (FCount < FRows.size())
+            FRows[FCount] = std::move(row);
+        else
+            FRows.push_back(std::move(row));
+        ++FCount;
         return grown;
     }
-    // Appends a blank row to be filled in place.
-    T& Append() {
+    // Appends a row to be filled in place: a blank one, or one of an earlier run whose every
+    // field the caller sets.
+    T& Next() {
         MakeRoom();
-        return FRows.emplace_back();
+        if (FCount == FRows.size()) FRows.emplace_back();
+        return FRows[FCount++];
     }
     void Trim() {
-        FRoom = int(FRows.size());
+        FRows.erase(FRows.begin() + std::ptrdiff_t(FCount), FRows.end());
+        FRoom = int(FCount);
         FLastBeforeGrowth = FRoom <= 0 ? -1 : int((FRoom - 1) * 0.9);
     }
 
     int Room() const { return FRoom; }
-    int Count() const { return int(FRows.size()); }
-    bool Empty() const { return FRows.empty(); }
+    int Count() const { return int(FCount); }
+    bool Empty() const { return FCount == 0; }
     const T& operator[](int i) const { return FRows[size_t(i)]; }
-    const T& Last() const { return FRows.back(); }
+    const T& Last() const { return FRows[FCount - 1]; }
     typename std::vector<T>::const_iterator begin() const { return FRows.begin(); }
-    typename std::vector<T>::const_iterator end() const { return FRows.end(); }
-    const std::vector<T>& Rows() const { return FRows; }
+    typename std::vector<T>::const_iterator end() const {
+        return FRows.begin() + std::ptrdiff_t(FCount);
+    }
 
 private:
     bool MakeRoom() {
-        const int next = int(FRows.size());
+        const int next = int(FCount);
         if (next <= FLastBeforeGrowth) return false;
         if (FRoom <= 0)
             FRoom = FEmptyRoom;
@@ -205,7 +215,8 @@ private:
         FRows.reserve(size_t(room > 0 ? room : 0));
     }
 
-    std::vector<T> FRows;
+    std::vector<T> FRows;  // the rows, then those of an earlier run not yet written over
+    size_t FCount = 0;     // the rows of this run
     int FRoom = 0;
     int FLastBeforeGrowth = -1;  // the last index that fits before the room grows
     int FEmptyRoom;

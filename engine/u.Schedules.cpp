@@ -210,12 +210,14 @@ void DoKelvoCalculations(TPaymentPlan& plan, double overridePledge, bool useOver
             if (b.WorkPmt > 0) {
                 b.PaymentNumber = m;
                 if (writeRecords) {
-                    TKTPayment& row = plan.KTPayments.Append();
+                    TKTPayment& row = plan.KTPayments.Next();
                     row.RecordNum = ++rowCount;
                     row.PaymentNumber = m;
                     row.PaymentDate = thisMonth;
                     row.Priority = b.Priority;
-                    row.CreditorName = b.CreditorName;
+                    // A row written over in a run again on this plan mostly has its name already.
+                    if (!row.CreditorName.isSharedWith(b.CreditorName))
+                        row.CreditorName = b.CreditorName;
                     row.StartBalance = b.PrevBal;
                     row.PaymentAmount = b.WorkPmt;
                     row.Interest = RoundCents(b.WorkBal + b.WorkPmt - b.PrevBal);

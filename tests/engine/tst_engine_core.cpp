@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -253,6 +254,36 @@ private slots:
         }
         DoKelvoCalculations(plan, 0, false, true);
         QCOMPARE(plan.KTPayments.Count(), rows);
+
+        // A run again on the same plan writes over the rows of the one before: in another order
+        // every row has another name, a shorter run ends at its own last row, and a run without
+        // rows leaves none. Each must give the rows of a run on a fresh copy of the plan.
+        std::reverse(plan.arrDebts.begin(), plan.arrDebts.end());
+        for (const double pledge : {0.0, 5000.0, 0.0}) {
+            InitializeWorkArrays(plan);
+            DoKelvoCalculations(plan, pledge, true, true);
+            TPaymentPlan fresh = SamplePlan();
+            std::reverse(fresh.arrDebts.begin(), fresh.arrDebts.end());
+            fresh = RunKelvo(fresh, pledge, true);
+            QCOMPARE(plan.KTPayments.Count(), fresh.KTPayments.Count());
+            QCOMPARE(int(std::distance(plan.KTPayments.begin(), plan.KTPayments.end())),
+                     fresh.KTPayments.Count());
+            for (int i = 0; i < fresh.KTPayments.Count(); ++i) {
+                const TKTPayment &a = plan.KTPayments[i], &b = fresh.KTPayments[i];
+                QCOMPARE(a.CreditorName, b.CreditorName);
+                QCOMPARE(a.RecordNum, b.RecordNum);
+                QCOMPARE(a.PaymentDate, b.PaymentDate);
+                QCOMPARE(a.Priority, b.Priority);
+                QCOMPARE(a.StartBalance, b.StartBalance);
+                QCOMPARE(a.PaymentAmount, b.PaymentAmount);
+                QCOMPARE(a.NewBalance, b.NewBalance);
+            }
+            QCOMPARE(plan.KTPayments.Last().RecordNum, fresh.KTPayments.Count());
+        }
+        InitializeWorkArrays(plan);
+        DoKelvoCalculations(plan, 0, false, false);
+        QVERIFY(plan.KTPayments.Empty());
+        QVERIFY(plan.KTPayments.begin() == plan.KTPayments.end());
     }
 
     // ---- minimum-payment schedule ----
