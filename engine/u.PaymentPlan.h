@@ -182,6 +182,9 @@ public:
         if (FCount == FRows.size()) FRows.emplace_back();
         return FRows[FCount++];
     }
+    // Makes space for `rows` rows at once, where a run can tell how many it may write: the
+    // room the growth rule reports stays as it is, only the copying as it grows is saved.
+    void Reserve(size_t rows) { FRows.reserve(rows); }
     void Trim() {
         FRows.erase(FRows.begin() + std::ptrdiff_t(FCount), FRows.end());
         FRoom = int(FCount);

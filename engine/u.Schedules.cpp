@@ -17,6 +17,10 @@ TMinPmtArray ComputeMinimumPayments(const TPaymentPlan& plan, double floor,
                                     IEngineObserver* observer) {
     TMinPmtArray rows;
     rows.Reset(kMinPmtInitialRoom);
+    // At most kMaxMinimumPayments rows a debt: space for all of them at once costs only the
+    // pages the rows fill, where growing step by step copies them again and again. A plan of
+    // thousands of debts grows beyond the first quarter million rows as before.
+    rows.Reserve(std::min(plan.arrDebts.size() * size_t(kMaxMinimumPayments), size_t(1) << 18));
     if (observer) observer->AddMemoLine(QStringLiteral("High = %1").arg(rows.Room() - 1));
 
     const int debtCount = int(plan.arrDebts.size());
