@@ -193,27 +193,33 @@ void DoKelvoCalculations(TPaymentPlan& plan, double overridePledge, bool useOver
             TKTPmtBal& b = bal[i];
             const TDebtMonth& w = work[size_t(i)];
             const double due = w.due;
+            // The month's figures stay in locals: reading back two fields that were just stored
+            // one by one (as a pair, which the compiler likes to do) stalls the processor.
+            double workPmt = b.WorkPmt, workBal = b.WorkBal;
             if (due > 0 && pool == 0 && w.handOver == hoNothing && w.roundedP == kt[i].P) {
                 // Nothing in the pool for a debt that pays its regular payment: the amount paid
                 // is RoundCents(0 + P), and the balance RoundCents(due - P), which pass 1 left.
                 pool = 0;
-                b.WorkPmt = w.roundedP;
+                workPmt = w.roundedP;
             } else if (due > 0) {
-                double paid = RoundCents(pool + b.WorkPmt);
+                double paid = RoundCents(pool + workPmt);
                 if (due > paid) {
                     pool = 0;
-                    b.WorkBal = RoundCents(due - paid);
+                    workBal = RoundCents(due - paid);
                 } else {
-                    b.WorkBal = 0;
+                    workBal = 0;
                     pool = RoundCents(paid - due);
                     paid = due;
                 }
-                b.WorkPmt = paid;
+                b.WorkBal = workBal;
+                workPmt = paid;
             }
+            b.WorkPmt = workPmt;
             b.PmtDate = thisMonth;
-            if (b.WorkPmt > 0) {
+            if (workPmt > 0) {
                 b.PaymentNumber = m;
                 if (writeRecords) {
+                    const double prevBal = b.PrevBal;
                     TKTPayment& row = plan.KTPayments.Next();
                     row.RecordNum = ++rowCount;
                     row.PaymentNumber = m;
@@ -222,11 +228,11 @@ void DoKelvoCalculations(TPaymentPlan& plan, double overridePledge, bool useOver
                     // A row written over in a run again on this plan mostly has its name already.
                     if (!row.CreditorName.isSharedWith(b.CreditorName))
                         row.CreditorName = b.CreditorName;
-                    row.StartBalance = b.PrevBal;
-                    row.PaymentAmount = b.WorkPmt;
-                    row.Interest = RoundCents(b.WorkBal + b.WorkPmt - b.PrevBal);
-                    row.Principal = RoundCents(b.PrevBal - b.WorkBal);
-                    row.NewBalance = b.WorkBal;
+                    row.StartBalance = prevBal;
+                    row.PaymentAmount = workPmt;
+                    row.Interest = RoundCents(workBal + workPmt - prevBal);
+                    row.Principal = RoundCents(prevBal - workBal);
+                    row.NewBalance = workBal;
                     if (observer)
                         for (const QString& line : KTPaymentLogLines(row))
                             observer->AddMemoLine(line);
@@ -235,8 +241,8 @@ void DoKelvoCalculations(TPaymentPlan& plan, double overridePledge, bool useOver
             // Balances are never below 0 after a month. A settled debt adds 0, and rounding a
             // sum of cents below 1e10 again gives it back unchanged, so those terms are left
             // out; the sum only grows, so if it ends below 1e10 every step was.
-            if (b.WorkBal != 0)
-                remaining = RoundCents(remaining + b.WorkBal);
+            if (workBal != 0)
+                remaining = RoundCents(remaining + workBal);
             else
                 settledNow = true;
         }
