@@ -521,6 +521,13 @@ TDateField::TDateField(QWidget* parent) : QDateEdit(parent) {
     setMinimumDate(QDate(1900, 1, 1));
     setMaximumDate(QDate(9999, 12, 31));
     WheelOnlyWhenFocused(this);
+}
+
+void TDateField::WatchCalendar() {
+    // The calendar is made the first time it can open (a click on the field or its opening
+    // keys): making it with the field would cost the first window several milliseconds.
+    if (FCalendarWatched) return;
+    FCalendarWatched = true;
     // A date picked in the calendar replaces whatever was typed.
     auto picked = [this] {
         FBadTyped.clear();
@@ -553,6 +560,7 @@ bool TDateField::CheckTyped(QString* message) {
 }
 
 void TDateField::keyPressEvent(QKeyEvent* event) {
+    WatchCalendar();
     const QString t = event->text();
     const bool digit = t.size() == 1 && t[0].isDigit();
     const bool separator = t.size() == 1 && (t[0] == '/' || t[0] == '-' || t[0] == '.');
@@ -598,6 +606,7 @@ void TDateField::focusInEvent(QFocusEvent* event) {
 }
 
 void TDateField::mousePressEvent(QMouseEvent* event) {
+    WatchCalendar();
     FTyped.clear();
     FJustAdvanced = false;
     QDateEdit::mousePressEvent(event);

@@ -187,6 +187,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Connects the calendar drop-down, making it, before anything can open it.
+    void WatchCalendar();
+
+    bool FCalendarWatched = false;
     QString FTyped;             // what was typed since the field was entered
     bool FJustAdvanced = false; // the last digit completed a section and moved on
     QString FBadTyped;          // a whole date typed that does not exist

@@ -175,7 +175,7 @@ void TfMain::CreateMenus() {
     connect(mbOpenExistingPlan, &QAction::triggered, this, Guarded([this] { OpenPlan(); }));
     connect(mbSavePaymentPlan, &QAction::triggered, this, Guarded([this] { SaveCurrentPlan(); }));
     connect(mbPaymentPlanSaveAs, &QAction::triggered, this, Guarded([this] { SavePlanAs(); }));
-    connect(mbPrintWorksheet, &QAction::triggered, this, Guarded([this] { fReports->btnDataEntryWorksheetClick(); }));
+    connect(mbPrintWorksheet, &QAction::triggered, this, Guarded([this] { ReportsScreen()->btnDataEntryWorksheetClick(); }));
     connect(mbExportSchedules, &QAction::triggered, this, Guarded([this] { ExportSchedules(); }));
     connect(mbExit, &QAction::triggered, this, Guarded([this] { ExitProgram(); }));
     connect(mbDefaultScreenSize, &QAction::triggered, this, [this] {
@@ -263,10 +263,8 @@ void TfMain::CreateLayout() {
     auto* recLayout = new QVBoxLayout(tabPaymentRec);
     recLayout->setContentsMargins(0, 0, 0, 0);
     recLayout->addWidget(fPaymentRec);
-    fDebtReduction = new TfDebtReduction(*FEngine, tabDebtReduction);
-    tabDebtReductionBG = Background(tabDebtReduction, "tabDebtReductionBG", fDebtReduction);
-    fReports = new TfReports(FStore, tabReports);
-    tabReportsBG = Background(tabReports, "tabReportsBG", fReports);
+    // The Debt Reduction and Reports screens come when first needed (DebtReductionScreen,
+    // ReportsScreen).
 
     lblNotice = new QLabel(this);
     lblNotice->setObjectName(QStringLiteral("lblNotice"));
@@ -283,7 +281,6 @@ void TfMain::ConnectScreens() {
     connect(fPlan, &TfPlan::LogLine, this, [this](const QString& line) { Log(line); });
     connect(fOneoffs, &TfOneoffs::LogLine, this, [this](const QString& line) { Log(line); });
     connect(fDebts, &TfDebts::LogLine, this, [this](const QString& line) { Log(line); });
-    connect(fDebtReduction, &TfDebtReduction::Logged, this, [this](const QString& line) { Log(line); });
 
     // A stored plan change or one-off payment: the dashboard recomputes while it is shown.
     connect(fPlan, &TfPlan::PlanChanged, this, Guarded([this] { RefreshDashboardIfShown(); }));
@@ -297,17 +294,39 @@ void TfMain::ConnectScreens() {
             }));
     // A debt moved by hand: the plan panel shows the strategy the move stored.
     connect(fDebts, &TfDebts::StrategySwitchedToCustom, fPlan, Guarded([this] { fPlan->ShowStrategySwitchedToCustom(); }));
-    // The pledge found by the Goalpost flow goes into the plan settings, whose change handling
-    // stores it and refreshes the dashboard.
-    connect(fDebtReduction, &TfDebtReduction::PledgeMoneyChosen, fPlan, &TfPlan::SetPledgeMoney);
-    // A strategy chosen in the comparison goes through the plan settings like a choice there.
-    connect(fDebtReduction, &TfDebtReduction::StrategyChosen, fPlan, &TfPlan::SetStrategy);
     // The result tabs are open exactly while there are debts.
     connect(fDebts, &TfDebts::DebtsShown, this, [this] { UpdateTabs(); });
+    // The dashboard's own connections are made with it, in DebtReductionScreen().
+}
+
+TfDebtReduction* TfMain::DebtReductionScreen() {
+    if (FDebtReduction) return FDebtReduction;
+    FDebtReduction = new TfDebtReduction(*FEngine, tabDebtReduction);
+    tabDebtReductionBG = Background(tabDebtReduction, "tabDebtReductionBG", FDebtReduction);
+    ApplyThemeToBackground(tabDebtReductionBG);  // the screen itself starts in the current theme
+    // Shown at once rather than by the layout's queued show, so a tab selected just now never
+    // paints without it.
+    tabDebtReductionBG->show();
+    connect(FDebtReduction, &TfDebtReduction::Logged, this, [this](const QString& line) { Log(line); });
+    // The pledge found by the Goalpost flow goes into the plan settings, whose change handling
+    // stores it and refreshes the dashboard.
+    connect(FDebtReduction, &TfDebtReduction::PledgeMoneyChosen, fPlan, &TfPlan::SetPledgeMoney);
+    // A strategy chosen in the comparison goes through the plan settings like a choice there.
+    connect(FDebtReduction, &TfDebtReduction::StrategyChosen, fPlan, &TfPlan::SetStrategy);
+    return FDebtReduction;
+}
+
+TfReports* TfMain::ReportsScreen() {
+    if (FReports) return FReports;
+    FReports = new TfReports(FStore, tabReports);
+    tabReportsBG = Background(tabReports, "tabReportsBG", FReports);
+    ApplyThemeToBackground(tabReportsBG);
+    tabReportsBG->show();
+    return FReports;
 }
 
 void TfMain::RefreshDashboardIfShown() {
-    if (IsDebtReductionTabSelected()) fDebtReduction->UpdateDataLabels();
+    if (IsDebtReductionTabSelected()) DebtReductionScreen()->UpdateDataLabels();
 }
 
 void TfMain::InitializeMainForm() {
@@ -357,18 +376,26 @@ void TfMain::ClearPlanFocus() {
     fPlan->edPlanName->clearFocus();
 }
 
-void TfMain::ApplyThemeToScreens() {
+void TfMain::ApplyThemeToBackground(QFrame* bg) {
     const QColor fill = TAppinfo::ThemeStyle != 0 ? QColor::fromRgba(0xFF333333u) : QColor(Qt::white);
-    for (QFrame* bg : {tabDebtReductionBG, tabReportsBG}) {
-        QPalette palette = bg->palette();
-        palette.setColor(QPalette::Window, fill);
-        bg->setPalette(palette);
-        bg->setStyleSheet(QStringLiteral("#%1 { background-color: %2; }").arg(bg->objectName(), fill.name()));
-    }
+    QPalette palette = bg->palette();
+    palette.setColor(QPalette::Window, fill);
+    bg->setPalette(palette);
+    bg->setStyleSheet(QStringLiteral("#%1 { background-color: %2; }").arg(bg->objectName(), fill.name()));
+}
+
+void TfMain::ApplyThemeToScreens() {
     fPlan->MakeThemeAdjustments();
     fDebts->MakeThemeAdjustments();
-    fDebtReduction->MakeThemeAdjustments();
-    fReports->UpdateInstructionTextAppearance();
+    // Screens not made yet take the theme when they are made.
+    if (FDebtReduction) {
+        ApplyThemeToBackground(tabDebtReductionBG);
+        FDebtReduction->MakeThemeAdjustments();
+    }
+    if (FReports) {
+        ApplyThemeToBackground(tabReportsBG);
+        FReports->UpdateInstructionTextAppearance();
+    }
 }
 
 bool TfMain::AskToSaveChanges() {
@@ -470,7 +497,8 @@ void TfMain::tcRightChange(int index) {
     if (tab == tabPaymentRec) {
         fPaymentRec->InitializeControls();
     } else if (tab == tabDebtReduction || tab == tabReports) {
-        fDebtReduction->UpdateDataLabels();
+        if (tab == tabReports) ReportsScreen();
+        DebtReductionScreen()->UpdateDataLabels();
     }
 }
 

@@ -55,6 +55,10 @@ public:
     static TFileNameAsker AskExportFileName;
     // Reloads every screen from the working tables.
     void RefreshFromDatabase();
+    // The Debt Reduction and Reports screens are made, placed and wired the first time their tab
+    // is selected or a command needs them: the first window shows neither.
+    TfDebtReduction* DebtReductionScreen();
+    TfReports* ReportsScreen();
 
     // Menu bar and items.
     QMenuBar* mbMain = nullptr;
@@ -97,6 +101,7 @@ public:
     QWidget* tabReports = nullptr;
     QWidget* tabPaymentRec = nullptr;
     QWidget* tabLog = nullptr;
+    // The coloured backgrounds of the two result tabs, made with their screens.
     QFrame* tabDebtReductionBG = nullptr;
     QFrame* tabReportsBG = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
@@ -106,8 +111,6 @@ public:
     TfOneoffs* fOneoffs = nullptr;
     TfDebts* fDebts = nullptr;
     TfPaymentRec* fPaymentRec = nullptr;
-    TfDebtReduction* fDebtReduction = nullptr;
-    TfReports* fReports = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -121,11 +124,15 @@ private:
     void InitializeMainForm();
     void ClearPlanFocus();
     void ApplyThemeToScreens();
+    // The theme's background colour on a result tab.
+    static void ApplyThemeToBackground(QFrame* bg);
     // Asks about unsaved changes; false when the user cancelled the command.
     bool AskToSaveChanges();
     void tcRightChange(int index);
 
     TdmSQLite& FStore;
+    TfDebtReduction* FDebtReduction = nullptr;  // made by DebtReductionScreen()
+    TfReports* FReports = nullptr;              // made by ReportsScreen()
     bool FTabsVisible = false;  // the diagnostic tabs Payment Rec and Log
     // The one engine service: the dashboard recomputes through it, the developer panel logs it.
     std::unique_ptr<TEngineOps> FEngine;

@@ -107,7 +107,13 @@ inline TfPlan* fPlan = nullptr;
 inline TfOneoffs* fOneoffs = nullptr;
 inline TfDebts* fDebts = nullptr;
 inline TfPaymentRec* fPaymentRec = nullptr;
-inline TfDebtReduction* fDebtReduction = nullptr;
+// The dashboard is made the first time it is needed; reaching it here makes it then, as
+// selecting its tab does.
+struct TDebtReductionRef {
+    TfDebtReduction* operator->() const { return fMain->DebtReductionScreen(); }
+    operator TfDebtReduction*() const { return fMain->DebtReductionScreen(); }
+};
+inline constexpr TDebtReductionRef fDebtReduction;
 
 // The whole program in a temporary home: template files, plan store, main window with its
 // screens; small readers of the database and of the diagnostic log.
@@ -127,7 +133,6 @@ public:
         fOneoffs = main->fOneoffs;
         fDebts = main->fDebts;
         fPaymentRec = main->fPaymentRec;
-        fDebtReduction = main->fDebtReduction;
         main->show();
         main->activateWindow();
         if (!QTest::qWaitForWindowActive(main.get())) qWarning("main window not active");
@@ -139,7 +144,6 @@ public:
         fOneoffs = nullptr;
         fDebts = nullptr;
         fPaymentRec = nullptr;
-        fDebtReduction = nullptr;
         main.reset();
         dmSQLite = nullptr;
         store.reset();

@@ -4,9 +4,11 @@
 #include "KelvoGuiTestUtil.h"
 #include "u.Clock.h"
 
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -271,6 +273,22 @@ private slots:
         const QLineEdit* dateText = fOneoffs->dtOneOffDate->findChild<QLineEdit*>();
         QCOMPARE(dateText->text(), QString("03/30/2026"));
         QVERIFY(dateText->fontMetrics().horizontalAdvance(dateText->text()) <= dateText->contentsRect().width());
+    }
+
+    void calendarPickReplacesABadTypedDate() {
+        TDateField* field = fOneoffs->dtOneOffDate;
+        EnterPayment("02/30/2026", "500");  // a date that does not exist
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(field->width() - 6, field->height() / 2));
+        QCalendarWidget* calendar = field->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        calendar->setSelectedDate(QDate(2026, 4, 15));
+        QTest::keyClick(calendar->findChild<QTableView*>(), Qt::Key_Return);
+        QTRY_VERIFY(!calendar->isVisible());
+        QCOMPARE(field->date(), QDate(2026, 4, 15));
+        // The date picked stands; the impossible one typed before is forgotten.
+        ClickAdd();
+        QVERIFY2(D->Texts().isEmpty(), qPrintable(D->Texts().join('|')));
+        QCOMPARE(P->Rows(kRows).value(0).value(1).toString(), QString("2026-04-15"));
     }
 
     void wheelOverTheUnfocusedDateChangesNothing() {

@@ -60,7 +60,7 @@ private slots:
         TProgram program;
         program.Open(3);
         program.main->tcRight->setCurrentWidget(program.main->tabReports);
-        TfReports* screen = program.main->fReports;
+        TfReports* screen = program.main->ReportsScreen();
         QVERIFY(screen->isVisible());
         auto* b = screen->findChild<QPushButton*>(button);
         QVERIFY(b);
@@ -87,7 +87,7 @@ private slots:
 
     void missingPictureLeavesTheAreaEmpty() {
         TProgram program;
-        TfReports* fReports = program.main->fReports;
+        TfReports* fReports = program.main->ReportsScreen();
         QVERIFY(QFile::remove(QDir(TAppinfo::ImagesFolder).filePath(QStringLiteral("Image3.png"))));
         Hover(fReports->btnMonthlyPaymentReport, QEvent::Enter);
         QVERIFY(fReports->Image1->pixmap().isNull());
@@ -104,7 +104,7 @@ private slots:
         QFETCH(int, theme);
         QFETCH(QColor, color);
         TProgram program;
-        TfReports* fReports = program.main->fReports;
+        TfReports* fReports = program.main->ReportsScreen();
         TAppinfo::ThemeStyle = quint8(theme);
         fReports->UpdateInstructionTextAppearance();
         TAppinfo::ThemeStyle = 0;
@@ -116,7 +116,7 @@ private slots:
     // Each click prepares its report from the current plan and opens the preview.
     void clickOpensThePreview() {
         TProgram program;
-        TfReports* fReports = program.main->fReports;
+        TfReports* fReports = program.main->ReportsScreen();
         TPreviewRecorder previews;
         program.Open(3);
         TEngineOps ops(program.store->conSQLite);

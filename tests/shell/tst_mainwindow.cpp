@@ -2,11 +2,14 @@
 // chooser and Save As dialogs, themes, preferences and the About box.
 #include "KelvoGuiTestUtil.h"
 #include "f.About.h"
+#include "f.Reports.h"
+#include "u.DashboardCharts.h"
 #include "f.Chooser.h"
 #include "f.SaveAs.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +63,32 @@ private slots:
         QVERIFY(main->tcRight->isTabVisible(main->tcRight->indexOf(main->tabPaymentRec)));
         main->Log("hello", true);
         QVERIFY(main->Memo1->toPlainText().endsWith("hello\nModified = False"));
+    }
+
+    // The first window makes only what it shows; a result screen comes with its tab, shown and
+    // filled before the tab first paints.
+    void resultScreensComeWithTheirTab_data() {
+        QTest::addColumn<bool>("reportsFirst");
+        QTest::newRow("Debt Reduction first") << false;
+        QTest::newRow("Reports first") << true;
+    }
+    void resultScreensComeWithTheirTab() {
+        QFETCH(bool, reportsFirst);
+        TProgram program;
+        TfMain* main = program.main.get();
+        QVERIFY(!main->findChild<TfDebtReduction*>());
+        QVERIFY(!main->findChild<TfReports*>());
+        QVERIFY(!main->findChild<QCalendarWidget*>());
+        program.Open(3);
+        main->tcRight->setCurrentWidget(reportsFirst ? main->tabReports : main->tabDebtReduction);
+        // No event processed yet: what the tab paints first is the screen.
+        QWidget* shown = reportsFirst ? static_cast<QWidget*>(main->findChild<TfReports*>())
+                                      : main->findChild<TfDebtReduction*>();
+        QVERIFY(shown && shown->isVisible());
+        // The reports print the figures of the dashboard, computed with either tab.
+        QCOMPARE(main->DebtReductionScreen()->lblR3C4->text(), QString("19,206"));
+        QCOMPARE(bool(main->findChild<TfReports*>()), reportsFirst);
+        QCOMPARE(main->findChildren<TfDebtReduction*>().size(), 1);
     }
 
     // What a screen reader hears of the tabs: only those shown, each disabled while it cannot be
@@ -436,21 +465,39 @@ private slots:
         QCOMPARE(main->tcRight->currentWidget(), main->tabDebts);
     }
 
+    void themesRecolourTheTabs_data() {
+        QTest::addColumn<bool>("madeBefore");
+        QTest::newRow("result tabs made before the switch") << true;
+        QTest::newRow("result tabs made after the switch") << false;
+    }
     void themesRecolourTheTabs() {
+        QFETCH(bool, madeBefore);
         TProgram program;
         TfMain* main = program.main.get();
+        program.Open(3);
+        // The result screens are made when first shown: with the Reports tab, both.
+        auto showResultTabs = [main] {
+            main->tcRight->setCurrentWidget(main->tabReports);
+            main->SetDebtsTabActive();
+        };
+        auto check = [main](QRgb fill, const QColor& text) {
+            for (QFrame* bg : {main->tabDebtReductionBG, main->tabReportsBG})
+                QCOMPARE(bg->palette().color(QPalette::Window).rgba(), fill);
+            QCOMPARE(main->DebtReductionScreen()->DonutChart->Background().rgba(), fill);
+            QCOMPARE(main->ReportsScreen()->txtInstructions->palette().color(QPalette::WindowText), text);
+        };
+        if (madeBefore) showResultTabs();
         main->mbThemeDark->trigger();
         QCOMPARE(int(TAppinfo::ThemeStyle), 1);
         QVERIFY(main->mbThemeDark->isChecked() && !main->mbThemeLight->isChecked());
         QVERIFY(!qApp->styleSheet().isEmpty());
-        for (QFrame* bg : {main->tabDebtReductionBG, main->tabReportsBG})
-            QCOMPARE(bg->palette().color(QPalette::Window).rgba(), 0xFF333333u);
+        if (!madeBefore) showResultTabs();
+        check(0xFF333333u, Qt::white);
         main->mbThemeLight->trigger();
         QCOMPARE(int(TAppinfo::ThemeStyle), 0);
         QVERIFY(main->mbThemeLight->isChecked());
         QVERIFY(qApp->styleSheet().isEmpty());
-        for (QFrame* bg : {main->tabDebtReductionBG, main->tabReportsBG})
-            QCOMPARE(bg->palette().color(QPalette::Window).rgba(), 0xFFFFFFFFu);
+        check(0xFFFFFFFFu, Qt::black);
     }
 
     void preferencesReachTheSettingsFile_data() {
