@@ -184,9 +184,16 @@ void RewriteInOrder(TSqlQuery& query, const QString& order) {
 }  // namespace
 
 void TdmSQLite::RenumberPriorities(TSqlConnection& connection, const QString& orderBy) {
+    TSqlQuery query(connection);
+    // No debts, nothing to number: the file stays untouched. A new plan (every start) would
+    // otherwise write and wait for the disk for nothing.
+    query.SetSQL(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Debts) AS HasDebts;"));
+    query.Open();
+    const bool hasDebts = query.FieldAsInteger(QStringLiteral("HasDebts")) != 0;
+    query.Close();
+    if (!hasDebts) return;
     // Empties Debts before writing it back in order, so it must never stop half-way.
     TSqlTransaction transaction(connection);
-    TSqlQuery query(connection);
     RewriteInOrder(query, PayoffOrderClause(orderBy));
     transaction.Commit();
 }

@@ -141,6 +141,18 @@ private slots:
         QVERIFY(!TAppinfo::GetModified());
     }
 
+    // A new plan has no debts to number: renumbering then writes nothing (shown on a connection
+    // that refuses every write), and numbers the debts once there are some.
+    void renumberingNoDebtsWritesNothing() {
+        Con().ExecSQL("PRAGMA query_only = ON;");
+        TdmSQLite::RenumberPriorities(Con(), "Avalanche DESC");
+        Con().ExecSQL("PRAGMA query_only = OFF;");
+        FStore->AddDebt({"Credit Card", "Visa", 20, 1000, 50}, "Avalanche DESC");
+        FStore->AddDebt({"Loan", "Car", 5, 8000, 300}, "Avalanche DESC");
+        QCOMPARE(Rows(Con(), "SELECT Priority, CreditorName FROM Debts ORDER BY Priority;"),
+                 (QList<QVariantList>{{1, "Visa"}, {2, "Car"}}));
+    }
+
     void openingSample3() {
         FStore->CopyPlanFromHist(3);
         QCOMPARE(Row(Con(), "SELECT rowid, PlanID, PlanName, PledgeMoney FROM Plan;"), (QVariantList{1, 3, "Sample 3", 232}));
