@@ -5,27 +5,58 @@
 #
 #   bench/startup-compare.sh [RUNS]       (build first: ./scripts/setup)
 #
-# A run counts from the fork to the moment X reports the window as viewable (polled every few
-# milliseconds with xwininfo). The planner runs in a temporary data folder, so the first run
-# also writes its template files, as on a new machine; the later runs find them.
+# A run counts from the fork to the moment X maps the window, when it becomes viewable. The
+# timer (startup-timer.cpp) waits for that event instead of polling, so it neither takes
+# processor time from the program nor adds a polling delay. The planner runs in a temporary
+# data folder, so the first run also writes its template files, as on a new machine; the later
+# runs find them.
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/.." && pwd)
 runs=${1:-7}
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
-fi
-command -v xwininfo >/dev/null || { echo "needs xwininfo (Debian package x11-utils)"; exit 2; }
+[ -x "$root/build/kelvo" ] || { echo "build first: ./scripts/setup"; exit 2; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb=""
+cleanup() {
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
 mkdir -m 700 "$work/run"
+
+if [ -z "${DISPLAY:-}" ]; then
+    command -v Xvfb >/dev/null || { echo "needs Xvfb (Debian package xvfb)"; exit 2; }
+    # A display of our own, its number chosen by the server (-displayfd), so that runs started at
+    # the same moment by others on this machine never share one; -noreset keeps it from
+    # restarting (and refusing connections) each time the last program of a run ends.
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb=$!
+    until [ -s "$work/display" ]; do
+        kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+        sleep 0.05
+    done
+    export DISPLAY=":$(cat "$work/display")"
+fi
+
+# The baseline is an empty main window as Qt Designer makes one: a central widget, a menu bar and
+# a status bar. Any window with a menu bar or a line of text sets up the fonts first (fontconfig
+# reads its configuration: about 9 ms here); a bare QMainWindow draws no text and skips that, so
+# it is timed too but only shown beside.
 cat >"$work/empty.cpp" <<'CPP'
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QStatusBar>
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QMainWindow window;
     window.setWindowTitle("Empty Qt window");
+#ifndef BARE
+    window.setCentralWidget(new QWidget);
+    window.menuBar();
+    window.statusBar();
+#endif
     window.resize(974, 547);
     window.show();
     return app.exec();
@@ -33,31 +64,36 @@ int main(int argc, char** argv) {
 CPP
 # shellcheck disable=SC2046
 g++ -O2 -fPIC -std=c++20 "$work/empty.cpp" -o "$work/empty" $(pkg-config --cflags --libs Qt6Widgets)
+# shellcheck disable=SC2046
+g++ -O2 -fPIC -std=c++20 -DBARE "$work/empty.cpp" -o "$work/bare" $(pkg-config --cflags --libs Qt6Widgets)
+# shellcheck disable=SC2046
+g++ -O2 -std=c++20 "$here/startup-timer.cpp" -o "$work/startup-timer" $(pkg-config --cflags --libs xcb)
 
-# Milliseconds from start to a viewable window titled $1 for the command $2...
+# Milliseconds from start to the mapped window titled $1 of the command $2... A run that fails
+# is tried again, twice at most: on a shared machine another X server may take the display's
+# name for a moment.
 time_to_window() {
-    local title=$1; shift
-    local start now
-    start=$(date +%s%N)
-    XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" HOME="$work" "$@" >/dev/null 2>&1 &
-    local pid=$!
-    until xwininfo -name "$title" 2>/dev/null | grep -q IsViewable; do
-        kill -0 "$pid" 2>/dev/null || { echo "exited early: $*" >&2; return 1; }
+    local attempt
+    for attempt in 1 2 3; do
+        XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" HOME="$work" "$work/startup-timer" "$@" && return 0
+        sleep 0.2
     done
-    now=$(date +%s%N)
-    kill "$pid"; wait "$pid" 2>/dev/null || true
-    echo $(( (now - start) / 1000000 ))
+    return 1
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
-empty=() planner=()
+empty=() bare=() planner=()
 for ((i = 0; i < runs; ++i)); do
     empty+=("$(time_to_window "Empty Qt window" "$work/empty")")
     planner+=("$(time_to_window "Kelvo Standard 1.0" "$root/build/kelvo")")
+    bare+=("$(time_to_window "Empty Qt window" "$work/bare")")
 done
 e=$(printf '%s\n' "${empty[@]}" | median)
+b=$(printf '%s\n' "${bare[@]}" | median)
 p=$(printf '%s\n' "${planner[@]}" | median)
-echo "empty Qt Widgets window: ${e} ms (runs: ${empty[*]})"
-echo "Kelvo Standard:          ${p} ms (runs: ${planner[*]})"
-awk -v p="$p" -v e="$e" 'BEGIN {printf "ratio: %.2f (target 1.5 or less)\n", p / e}'
+echo "empty Qt Widgets main window: ${e} ms (runs: ${empty[*]})"
+echo "Kelvo Standard:               ${p} ms (runs: ${planner[*]})"
+echo "bare QMainWindow, no text:    ${b} ms (runs: ${bare[*]})"
+awk -v p="$p" -v e="$e" -v b="$b" \
+    'BEGIN {printf "ratio: %.2f (target 1.5 or less); to the bare window %.2f\n", p / e, p / b}'
