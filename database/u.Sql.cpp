@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -155,6 +157,20 @@ int BindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
 
 }  // namespace
 
+namespace {
+
+// Before the library's first use: no count of the memory it holds, which would otherwise take a
+// process-wide lock on every allocation. Nothing of ours reads that count.
+void ConfigureLibrary() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);  // refused harmlessly once the library runs
+        return true;
+    }();
+    (void)configured;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 int TSqlConnection::BusyTimeoutMs = TSqlConnection::DefaultBusyTimeoutMs;
 
@@ -166,9 +182,13 @@ TSqlConnection::~TSqlConnection() {
 void TSqlConnection::Open() {
     if (FDb) return;
     if (FDatabase.isEmpty()) throw ESqlError(QStringLiteral("No database file is set."));
+    ConfigureLibrary();
     sqlite3* db = nullptr;
+    // A connection is only ever used by the thread that opened it: it needs no lock of its own
+    // around every call (a result-table write makes a dozen calls per row).
     const int rc = sqlite3_open_v2(FDatabase.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
@@ -212,6 +232,7 @@ void TSqlConnection::OpenCopyOf(const QString& fileName) {
         sqlite3* db = nullptr;
         ~TSource() { sqlite3_close_v2(db); }
     } source;
+    ConfigureLibrary();
     int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &source.db, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK) throw ESqlError(QString::fromUtf8(sqlite3_errstr(rc)), {}, rc & 0xff);
     // Another program's write takes a moment; a running planner holds its file for good.
@@ -440,52 +461,138 @@ void TSqlQuery::ExecArray(const QString& insertSql, const std::vector<std::vecto
 }
 
 // ---------------------------------------------------------------------------------------------
+namespace {
+
+// How many rows one execution of the many-row statement carries. Beyond a few dozen the time per
+// row hardly falls, while preparing the statement costs more.
+constexpr int kInsertBatchRows = 64;
+
+// "INSERT INTO T (A, B) VALUES (:a, :b);" as the same INSERT of `rows` rows with positional
+// parameters; empty for any other form (a literal or a numbered parameter among the values, a
+// parameter named twice), which is then run one row at a time.
+QByteArray ManyRowsInsert(const QString& oneRow, int params, int rows) {
+    static const QRegularExpression form(
+        QStringLiteral("^(.*\\bVALUES)\\s*(\\([^()'\"?]*\\))\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression param(QStringLiteral("[:@$][A-Za-z_][A-Za-z0-9_]*"));
+    const auto m = form.match(oneRow);
+    if (!m.hasMatch()) return {};
+    QString tuple = m.captured(2);
+    tuple.replace(param, QStringLiteral("?"));
+    if (tuple.count('?') != params) return {};
+    QString text = m.captured(1);
+    text.reserve(text.size() + rows * (tuple.size() + 1));
+    for (int r = 0; r < rows; ++r) text += (r ? QStringLiteral(",") : QStringLiteral(" ")) + tuple;
+    return text.toUtf8();
+}
+
+}  // namespace
+
 TSqlInsert::TSqlInsert(TSqlConnection& connection, const QString& insertSql)
     : FDb(connection.Handle()), FSQL(insertSql) {
     const QByteArray utf8 = insertSql.toUtf8();
-    if (sqlite3_prepare_v2(FDb, utf8.constData(), int(utf8.size()), &FStmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(FStmt);
-        FStmt = nullptr;
+    if (sqlite3_prepare_v2(FDb, utf8.constData(), int(utf8.size()), &FOne, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(FOne);
+        FOne = nullptr;
         Fail();
     }
-    if (!FStmt) throw ESqlError(QStringLiteral("No statement to insert with"), insertSql);
+    if (!FOne) throw ESqlError(QStringLiteral("No statement to insert with"), insertSql);
+    FParams = sqlite3_bind_parameter_count(FOne);
+    FRow.resize(size_t(FParams));
+    const int limit = sqlite3_limit(FDb, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    if (FParams > 0 && sqlite3_stmt_readonly(FOne) == 0) {
+        FBatchRows = std::max(1, std::min(kInsertBatchRows, limit / FParams));
+        if (FBatchRows > 1) FManySQL = ManyRowsInsert(insertSql, FParams, FBatchRows);
+        if (FManySQL.isEmpty()) FBatchRows = 1;
+    }
+    FWaiting.resize(size_t(FBatchRows) * size_t(FParams));
+    FDates.resize(1024);  // over 80 years of months
 }
 
-TSqlInsert::~TSqlInsert() { sqlite3_finalize(FStmt); }
+TSqlInsert::~TSqlInsert() {
+    sqlite3_finalize(FMany);
+    sqlite3_finalize(FOne);
+}
 
 void TSqlInsert::Fail() { ::Fail(FDb, FSQL); }
 
-int TSqlInsert::ParamCount() const { return sqlite3_bind_parameter_count(FStmt); }
-
-void TSqlInsert::BindInteger(int index, qint64 value) {
-    if (sqlite3_bind_int64(FStmt, index, value) != SQLITE_OK) Fail();
-}
-
-void TSqlInsert::BindFloat(int index, double value) {
-    if (sqlite3_bind_double(FStmt, index, value) != SQLITE_OK) Fail();
-}
-
-void TSqlInsert::BindText(int index, const QByteArray& utf8) {
-    if (sqlite3_bind_text(FStmt, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC) != SQLITE_OK)
-        Fail();
+void TSqlInsert::NoSuchParam(int index) {
+    throw ESqlError(QStringLiteral("No parameter %1 to bind").arg(index), FSQL);
 }
 
 void TSqlInsert::BindDate(int index, const QDate& date) {
-    char text[10];
-    int rc;
-    if (ISODateChars(date, text)) {
-        rc = sqlite3_bind_text(FStmt, index, text, 10, SQLITE_TRANSIENT);
+    TValue& v = Slot(index);
+    const qint64 day = date.isValid() ? date.toJulianDay() : 0;
+    // One entry per month or so: the dates of a schedule are a month apart.
+    TDateText& known = FDates[size_t(day / 28) % FDates.size()];
+    if (day != 0 && known.Day == day) {
+        std::memcpy(v.Date, known.Text, sizeof v.Date);
+        v.Kind = TValue::vkDate;
+    } else if (day != 0 && ISODateChars(date, v.Date)) {
+        v.Kind = TValue::vkDate;
+        known.Day = day;
+        std::memcpy(known.Text, v.Date, sizeof v.Date);
     } else {
-        const QByteArray other = FormatISODate(date).toUtf8();
-        rc = sqlite3_bind_text(FStmt, index, other.constData(), int(other.size()), SQLITE_TRANSIENT);
+        v.Kind = TValue::vkText;
+        v.Text = FormatISODate(date).toUtf8();
     }
-    if (rc != SQLITE_OK) Fail();
 }
 
-void TSqlInsert::Execute() {
-    const int rc = sqlite3_step(FStmt);
-    sqlite3_reset(FStmt);
+void TSqlInsert::Run(sqlite3_stmt* stmt, const TValue* values, int rows) {
+    int rc = SQLITE_OK;
+    const int count = rows * FParams;
+    // The texts stay where they are until the step below: they are bound without a copy.
+    for (int i = 0; i < count && rc == SQLITE_OK; ++i) {
+        const TValue& v = values[i];
+        switch (v.Kind) {
+            case TValue::vkNull:
+                rc = sqlite3_bind_null(stmt, i + 1);
+                break;
+            case TValue::vkInteger:
+                rc = sqlite3_bind_int64(stmt, i + 1, v.Integer);
+                break;
+            case TValue::vkFloat:
+                rc = sqlite3_bind_double(stmt, i + 1, v.Float);
+                break;
+            case TValue::vkDate:
+                rc = sqlite3_bind_text(stmt, i + 1, v.Date, 10, SQLITE_STATIC);
+                break;
+            case TValue::vkText:
+                rc = sqlite3_bind_text(stmt, i + 1, v.Text.constData(), int(v.Text.size()),
+                                       SQLITE_STATIC);
+                break;
+        }
+    }
+    if (rc != SQLITE_OK) Fail();
+    rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
     if (rc != SQLITE_DONE) Fail();
+}
+
+void TSqlInsert::AddRow() {
+    if (FBatchRows == 1) {
+        Run(FOne, FRow.data(), 1);
+        return;
+    }
+    TValue* to = FWaiting.data() + qsizetype(FWaitingRows) * FParams;
+    for (const TValue& from : FRow) {
+        to->Kind = from.Kind;
+        std::memcpy(to->Date, from.Date, sizeof to->Date);  // whichever of the three it holds
+        if (from.Kind == TValue::vkText) to->Text = from.Text;
+        ++to;
+    }
+    if (++FWaitingRows < FBatchRows) return;
+    FWaitingRows = 0;  // whatever happens, these rows are done with
+    if (!FMany &&
+        sqlite3_prepare_v2(FDb, FManySQL.constData(), int(FManySQL.size()), &FMany, nullptr) != SQLITE_OK)
+        Fail();
+    Run(FMany, FWaiting.data(), FBatchRows);
+}
+
+void TSqlInsert::Finish() {
+    const int waiting = FWaitingRows;
+    FWaitingRows = 0;
+    for (int r = 0; r < waiting; ++r) Run(FOne, FWaiting.data() + qsizetype(r) * FParams, 1);
 }
 
 // ---------------------------------------------------------------------------------------------

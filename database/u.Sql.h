@@ -160,9 +160,11 @@ private:
     int FRowsAffected = 0;
 };
 
-// One INSERT prepared once and executed once per row, its values bound by position and type:
-// the result-table writers fill thousands of rows through it without a variant or a text
-// conversion per value. Give it a transaction: each Execute() is otherwise its own commit.
+// One INSERT of one row, given with its parameters, that takes thousands of rows: the values are
+// bound by position and type (no variant, no text conversion per value) and the rows are sent to
+// SQLite many at a time, as one statement of many VALUES rows prepared once and reused, which
+// costs SQLite far less per row than one execution per row. Give it a transaction: each
+// execution is otherwise its own commit.
 class TSqlInsert {
 public:
     TSqlInsert(TSqlConnection& connection, const QString& insertSql);
@@ -170,22 +172,66 @@ public:
     TSqlInsert(const TSqlInsert&) = delete;
     TSqlInsert& operator=(const TSqlInsert&) = delete;
 
-    int ParamCount() const;
-    // Parameters count from 1, in the order they first appear in the statement.
-    void BindInteger(int index, qint64 value);
-    void BindFloat(int index, double value);
-    // utf8 must stay unchanged until Execute() has run.
-    void BindText(int index, const QByteArray& utf8);
+    int ParamCount() const { return FParams; }
+    // Parameters count from 1, in the order they first appear in the statement. A value stays
+    // bound for the following rows until it is bound again.
+    void BindInteger(int index, qint64 value) {
+        TValue& v = Slot(index);
+        v.Kind = TValue::vkInteger;
+        v.Integer = value;
+    }
+    void BindFloat(int index, double value) {
+        TValue& v = Slot(index);
+        v.Kind = TValue::vkFloat;
+        v.Float = value;
+    }
+    void BindText(int index, const QByteArray& utf8) {
+        TValue& v = Slot(index);
+        v.Kind = TValue::vkText;
+        v.Text = utf8;
+    }
     // As "YYYY-MM-DD", the same text FormatISODate gives.
     void BindDate(int index, const QDate& date);
-    // Inserts the row bound so far; the values stay bound for the next row.
-    void Execute();
+    // Adds the row bound so far. Rows are inserted in the order added, at the latest by Finish();
+    // an error of a row may show only then.
+    void AddRow();
+    // Inserts the rows still waiting. Rows added after the last Finish() are not inserted.
+    void Finish();
 
 private:
+    struct TValue {
+        enum TKind : unsigned char { vkNull, vkInteger, vkFloat, vkDate, vkText } Kind = vkNull;
+        union {
+            qint64 Integer = 0;
+            double Float;
+            char Date[10];  // "YYYY-MM-DD", no terminator
+        };
+        QByteArray Text;  // shared with the caller's text, no copy
+    };
+    TValue& Slot(int index) {
+        if (index < 1 || index > FParams) NoSuchParam(index);
+        return FRow[size_t(index - 1)];
+    }
+    [[noreturn]] void NoSuchParam(int index);
+    void Run(sqlite3_stmt* stmt, const TValue* values, int rows);
     [[noreturn]] void Fail();
+
     sqlite3* FDb;
-    sqlite3_stmt* FStmt = nullptr;
-    QString FSQL;
+    QString FSQL;                 // the one-row statement, also for messages
+    sqlite3_stmt* FOne = nullptr;   // the one-row statement
+    sqlite3_stmt* FMany = nullptr;  // FBatchRows rows at a time, prepared when first needed
+    QByteArray FManySQL;
+    int FParams = 0;
+    int FBatchRows = 1;
+    // The texts of recent dates: a schedule repeats a few hundred dates thousands of times.
+    struct TDateText {
+        qint64 Day = 0;  // Julian day; 0 (a day no schedule reaches) for an empty entry
+        char Text[10];
+    };
+    std::vector<TDateText> FDates;
+    std::vector<TValue> FRow;      // the row being bound
+    std::vector<TValue> FWaiting;  // FBatchRows rows: those added and not yet inserted first
+    int FWaitingRows = 0;
 };
 
 // Every operation of several statements runs inside one of these: the changes are kept only

@@ -131,15 +131,13 @@ void PreparePaymentPlan(TSqlConnection& connection, TPaymentPlan& plan) {
 namespace {
 
 // The UTF-8 form of the creditor names, converted once per name rather than once per row: the
-// rows of one debt share their name.
+// rows of one debt share their name, and follow each other in the minimum-payment schedule.
 class TNameBytes {
 public:
-    TNameBytes() { FNames.reserve(64); }  // no reallocation: bound texts stay where they are
     const QByteArray& Of(const QString& name) {
-        for (const auto& [known, bytes] : FNames)
-            if (name.isSharedWith(known) && name.constData() == known.constData() &&
-                name.size() == known.size())
-                return bytes;
+        if (FLast < FNames.size() && Same(name, FNames[FLast].first)) return FNames[FLast].second;
+        for (FLast = 0; FLast < FNames.size(); ++FLast)
+            if (Same(name, FNames[FLast].first)) return FNames[FLast].second;
         if (FNames.size() >= 64) {  // more names than debts: no cache worth keeping
             FOther = name.toUtf8();
             return FOther;
@@ -149,7 +147,12 @@ public:
     }
 
 private:
+    // The same text shared by copies of one name; another copy of the text merely misses.
+    static bool Same(const QString& a, const QString& b) {
+        return a.constData() == b.constData() && a.size() == b.size();
+    }
     std::vector<std::pair<QString, QByteArray>> FNames;
+    size_t FLast = 0;
     QByteArray FOther;
 };
 
@@ -176,8 +179,9 @@ void WriteMinPaymentsTable(TSqlConnection& connection, const TMinPmtArray& rows)
         insert.BindFloat(7, r.Interest);
         insert.BindFloat(8, r.Principal);
         insert.BindFloat(9, r.NewBalance);
-        insert.Execute();
+        insert.AddRow();
     }
+    insert.Finish();
     transaction.Commit();
 }
 
@@ -203,7 +207,8 @@ void WriteKTPaymentsTable(TSqlConnection& connection, const TPaymentPlan& plan) 
         insert.BindFloat(8, r.Interest);
         insert.BindFloat(9, r.Principal);
         insert.BindFloat(10, r.NewBalance);
-        insert.Execute();
+        insert.AddRow();
     }
+    insert.Finish();
     transaction.Commit();
 }

@@ -100,66 +100,92 @@ private slots:
     }
 
     // The typed insert of the result tables stores exactly what the variant path stores: the
-    // same values, the same storage classes, the same date texts.
+    // same values, the same storage classes, the same date texts, the rows in the same order,
+    // whether they fill whole batches of the many-row statement, part of one, or both.
     void typedInsertStoresWhatTheArrayInsertStores_data() {
         QTest::addColumn<QDate>("date");
-        QTest::newRow("ordinary") << QDate(2025, 6, 1);
-        QTest::newRow("end of a leap February") << QDate(2024, 2, 29);
-        QTest::newRow("year below 1000") << QDate(987, 12, 31);
-        QTest::newRow("year above 9999") << QDate(12025, 3, 9);
-        QTest::newRow("no date") << QDate();
+        QTest::addColumn<int>("count");
+        QTest::newRow("ordinary, batches and a part") << QDate(2025, 6, 1) << 150;
+        QTest::newRow("end of a leap February") << QDate(2024, 2, 29) << 2;
+        QTest::newRow("year below 1000, one batch") << QDate(987, 12, 31) << 64;
+        QTest::newRow("year above 9999") << QDate(12025, 3, 9) << 70;
+        QTest::newRow("no date") << QDate() << 150;
     }
     void typedInsertStoresWhatTheArrayInsertStores() {
         QFETCH(QDate, date);
-        const QString name = QString::fromUtf8("Kohl\u2019s \xc3\xa9");
+        QFETCH(int, count);
+        const QString names[] = {QString::fromUtf8("Kohl\u2019s \xc3\xa9"), QString("Visa")};
+        auto b = [](int i) { return i % 3 ? i * 19.37 : double(i); };  // whole ones too
+        auto d = [&date](int i) { return date.addMonths(i / 2); };       // each date twice
+        std::vector<std::vector<QVariant>> rows;
+        for (int i = 0; i < count; ++i) rows.push_back({i, b(i), names[i / 10 % 2], d(i)});
         TSqlQuery q(*FCon);
-        q.ExecArray("INSERT INTO T (A, B, C, D) VALUES (:a, :b, :c, :d);",
-                    {{1, 59.76, name, date}, {2, 95.0, name, date}});
+        q.ExecArray("INSERT INTO T (A, B, C, D) VALUES (:a, :b, :c, :d);", rows);
         {
             TSqlInsert insert(*FCon, "INSERT INTO T (A, B, C, D) VALUES (:a, :b, :c, :d);");
             QCOMPARE(insert.ParamCount(), 4);
-            const QByteArray utf8 = name.toUtf8();
-            for (const auto& [a, b] : {std::pair{1, 59.76}, std::pair{2, 95.0}}) {
-                insert.BindInteger(1, a);
-                insert.BindFloat(2, b);
-                insert.BindText(3, utf8);
-                insert.BindDate(4, date);
-                insert.Execute();
+            for (int i = 0; i < count; ++i) {
+                insert.BindInteger(1, i);
+                insert.BindFloat(2, b(i));
+                if (i % 10 == 0) insert.BindText(3, names[i / 10 % 2].toUtf8());  // stays bound
+                insert.BindDate(4, d(i));
+                insert.AddRow();
             }
+            insert.Finish();
         }
         q.SetSQL("SELECT A, quote(B) || typeof(B) AS b, C, quote(D) || typeof(D) AS d FROM T "
                  "ORDER BY rowid;");
-        QStringList rows;
+        QStringList stored;
         for (q.Open(); !q.Eof(); q.Next())
-            rows << QString("%1|%2|%3|%4").arg(q.FieldAsString("A"), q.FieldAsString("b"),
-                                               q.FieldAsString("C"), q.FieldAsString("d"));
-        QCOMPARE(rows.size(), 4);
-        QCOMPARE(rows.mid(2), rows.mid(0, 2));
+            stored << QString("%1|%2|%3|%4").arg(q.FieldAsString("A"), q.FieldAsString("b"),
+                                                 q.FieldAsString("C"), q.FieldAsString("d"));
+        QCOMPARE(stored.size(), 2 * count);
+        QCOMPARE(stored.mid(count), stored.mid(0, count));
         if (date.isValid())
             QCOMPARE(FormatISODate(date), QString::asprintf("%04d-%02d-%02d", date.year(),
                                                             date.month(), date.day()));
     }
 
+    // A statement whose values are not all parameters is run as written, row by row.
+    void typedInsertKeepsLiterals() {
+        TSqlInsert insert(*FCon, "INSERT INTO T (A, C) VALUES (:a, 'x:y');");
+        for (int i = 0; i < 100; ++i) {
+            insert.BindInteger(1, i);
+            insert.AddRow();
+        }
+        insert.Finish();
+        TSqlQuery q(*FCon);
+        q.SetSQL("SELECT COUNT(*) AS n, SUM(A = rowid - 1) AS ordered, SUM(C = 'x:y') AS c FROM T;");
+        q.Open();
+        QCOMPARE(q.FieldAsInteger("n"), 100);
+        QCOMPARE(q.FieldAsInteger("ordered"), 100);
+        QCOMPARE(q.FieldAsInteger("c"), 100);
+    }
+
+    // A failing row fails its batch; the transaction then takes back every row inserted before.
     void typedInsertReportsFailures() {
         FCon->ExecSQL("CREATE TABLE U (K INTEGER PRIMARY KEY, V TEXT NOT NULL);");
         QVERIFY_THROWS_EXCEPTION(ESqlError, TSqlInsert(*FCon, "INSERT INTO Nowhere VALUES (:a);"));
-        try {
-            TSqlTransaction transaction(*FCon);
-            TSqlInsert insert(*FCon, "INSERT INTO U (K, V) VALUES (:k, :v);");
-            const QByteArray v("x");
-            insert.BindInteger(1, 1);
-            insert.BindText(2, v);
-            insert.Execute();
-            insert.Execute();  // the same key again
-            QFAIL("no error");
-        } catch (const ESqlError& e) {
-            QVERIFY2(e.Message().contains("UNIQUE"), qPrintable(e.Message()));
-            QVERIFY(e.Statement().contains("INSERT INTO U"));
+        for (const int duplicate : {30, 100}) {  // in a full batch, in the rows left for Finish()
+            try {
+                TSqlTransaction transaction(*FCon);
+                TSqlInsert insert(*FCon, "INSERT INTO U (K, V) VALUES (:k, :v);");
+                insert.BindText(2, QByteArray("x"));
+                for (int i = 0; i < 120; ++i) {
+                    insert.BindInteger(1, i == duplicate ? 1 : i);
+                    insert.AddRow();
+                }
+                insert.Finish();
+                QFAIL("no error");
+            } catch (const ESqlError& e) {
+                QVERIFY2(e.Message().contains("UNIQUE"), qPrintable(e.Message()));
+                QCOMPARE(e.Statement(), QString("INSERT INTO U (K, V) VALUES (:k, :v);"));
+            }
+            TSqlQuery q(*FCon);
+            q.SetSQL("SELECT COUNT(*) AS n FROM U;");
+            q.Open();
+            QCOMPARE(q.FieldAsInteger("n"), 0);
         }
-        TSqlQuery q(*FCon);
-        q.SetSQL("SELECT COUNT(*) AS n FROM U;");
-        q.Open();
-        QCOMPARE(q.FieldAsInteger("n"), 0);  // the transaction took the first row back too
     }
 
     void errorsCarryMessageAndStatement() {
