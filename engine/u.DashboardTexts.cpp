@@ -53,15 +53,20 @@ TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const QLocale& lo
     TDebtReduction dr(connection);
     TDashboardTexts t;
 
-    // Each figure is read once per refresh: every read scans a result table.
+    // One pass over each result table for its interest, months and last date. Only a schedule
+    // that reached its limit can have left a debt owing: the rows at the limit are read only then.
     const int debtCount = dr.DebtCount();
     const double totalDebt = dr.TotalDebt();
-    const double interestMin = dr.InterestMinPmt();
-    const double interestKelvo = dr.InterestKelvo();
-    const int monthsMin = dr.MonthsMinPmt();
-    const int monthsKelvo = dr.MonthsKelvo();
-    const std::vector<TUnpaidDebt> unpaidMin = dr.UnpaidDebtsMinPmt();
-    const std::vector<TUnpaidDebt> unpaidKelvo = dr.UnpaidDebtsKelvo();
+    const TScheduleFigures min = dr.FiguresMinPmt();
+    const TScheduleFigures kelvo = dr.FiguresKelvo();
+    const double interestMin = min.Interest;
+    const double interestKelvo = kelvo.Interest;
+    const int monthsMin = min.Months;
+    const int monthsKelvo = kelvo.Months;
+    const std::vector<TUnpaidDebt> unpaidMin =
+        monthsMin >= kMaxMinimumPayments ? dr.UnpaidDebtsMinPmt() : std::vector<TUnpaidDebt>();
+    const std::vector<TUnpaidDebt> unpaidKelvo =
+        monthsKelvo >= kMaxKelvoMonths ? dr.UnpaidDebtsKelvo() : std::vector<TUnpaidDebt>();
 
     t.lblR2C2 = t.lblR3C2 = QString::number(debtCount);
     t.lblR2C3 = t.lblR3C3 = WholeNumberText(totalDebt);
@@ -75,10 +80,14 @@ TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const QLocale& lo
     // debt-free date. An empty schedule (a plan without debts) has no date at all.
     if (monthsMin > 0)
         t.lblR2C6 =
-            unpaidMin.empty() ? MonthYearText(dr.DebtFreeDateMinPmt(), locale) : kNotPaidOffText;
+            unpaidMin.empty()
+                ? MonthYearText(TDebtReduction::ParseISODate(min.LastDateText), locale)
+                : kNotPaidOffText;
     if (monthsKelvo > 0)
         t.lblR3C6 =
-            unpaidKelvo.empty() ? MonthYearText(dr.DebtFreeDateKelvo(), locale) : kNotPaidOffText;
+            unpaidKelvo.empty()
+                ? MonthYearText(TDebtReduction::ParseISODate(kelvo.LastDateText), locale)
+                : kNotPaidOffText;
     t.lblR4C6 = YearsMonthsText(monthsMin - monthsKelvo);
     t.lblSavingsInterest = t.lblR4C4;
     t.lblSavingsMonths = YrMoText(monthsMin - monthsKelvo);

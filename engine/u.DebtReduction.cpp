@@ -100,6 +100,32 @@ QString TDebtReduction::YrMo() {
     return YrMoText(MonthsMinPmt() - MonthsKelvo());
 }
 
+TScheduleFigures TDebtReduction::Figures(const QString& sql) {
+    TCloseGuard guard{*FQuery};
+    FQuery->SetSQL(sql);
+    FQuery->Open();
+    TScheduleFigures f;
+    if (FQuery->Eof()) return f;
+    f.Interest = FQuery->FieldValue(0).toDouble();
+    f.Months = FQuery->FieldValue(1).toInt();
+    f.LastDateText = FQuery->FieldValue(2).toString();
+    return f;
+}
+
+// The expressions of InterestMinPmt, MonthsMinPmt and DebtFreeDateMinPmt, in one scan.
+TScheduleFigures TDebtReduction::FiguresMinPmt() {
+    return Figures(QStringLiteral(
+        "SELECT ROUND( COALESCE( SUM( Interest ),0) ), COALESCE(MAX(PmtNumber),0), "
+        "CAST( MAX( PmtDate ) as TEXT) FROM tblMinPaymentsFromArray"));
+}
+
+// The expressions of InterestKelvo, MonthsKelvo and DebtFreeDateKelvo, in one scan.
+TScheduleFigures TDebtReduction::FiguresKelvo() {
+    return Figures(QStringLiteral(
+        "SELECT COALESCE(ROUND( SUM( Interest ) ),0), COALESCE(MAX(PaymentNumber),0), "
+        "MAX( PaymentDate ) FROM tblKTPaymentsFromArray"));
+}
+
 std::vector<TUnpaidDebt> TDebtReduction::UnpaidDebts(const QString& lastRowsSql,
                                                      const QString& firstRowSql) {
     std::vector<TUnpaidDebt> debts;

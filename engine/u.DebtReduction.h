@@ -21,6 +21,14 @@ struct TUnpaidDebt {
     double NewBalance = 0;     // still owed when the schedule stopped
 };
 
+// What the dashboard reads of one schedule, in one pass over its table: the same values as the
+// interest, months and debt-free date figures of that schedule read one by one.
+struct TScheduleFigures {
+    double Interest = 0;
+    int Months = 0;
+    QString LastDateText;  // the latest payment date as stored; empty for an empty table
+};
+
 class TDebtReduction {
 public:
     explicit TDebtReduction(TSqlConnection& connection);
@@ -41,6 +49,9 @@ public:
     QString YearsMonths();
     QString YrMo();
 
+    TScheduleFigures FiguresMinPmt();
+    TScheduleFigures FiguresKelvo();
+
     // The debts each schedule stops on unpaid, in payoff order; empty for a plan that ends.
     std::vector<TUnpaidDebt> UnpaidDebtsMinPmt();
     std::vector<TUnpaidDebt> UnpaidDebtsKelvo();
@@ -50,6 +61,7 @@ public:
 
 private:
     QVariant FirstValue(const QString& sql, const QVariant& noRow);
+    TScheduleFigures Figures(const QString& sql);
     std::vector<TUnpaidDebt> UnpaidDebts(const QString& lastRowsSql, const QString& firstRowSql);
 
     std::unique_ptr<TSqlQuery> FQuery;

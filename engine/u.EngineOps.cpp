@@ -2,6 +2,7 @@
 
 #include "u.PlanIO.h"
 #include "u.Schedules.h"
+#include "u.Sql.h"
 
 #include <QElapsedTimer>
 
@@ -41,6 +42,14 @@ void TEngineOps::KelvoPayments(std::optional<double> overridePledge) {
     sw.restart();
     WriteKTPaymentsTable(FConnection, plan);
     Log(QStringLiteral("Database writes took %1 ms").arg(sw.elapsed()));
+}
+
+void TEngineOps::BothSchedules(double minPmtAllowed) {
+    // One commit rather than one per table: each commit waits for the disk.
+    TSqlTransaction transaction(FConnection);
+    MinimumPayments(minPmtAllowed);
+    KelvoPayments();
+    transaction.Commit();
 }
 
 double TEngineOps::NoPledgeMoney() {

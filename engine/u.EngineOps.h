@@ -24,6 +24,9 @@ public:
     // The Kelvo schedule with the plan's own pledge into tblKTPaymentsFromArray; with a pledge
     // given, that pledge is paid from month 1 instead (as the searches do).
     void KelvoPayments(std::optional<double> overridePledge = std::nullopt);
+    // Both schedules as the dashboard shows them, minimum payments first, the two tables
+    // replaced in one commit: a failure in either leaves both as they were.
+    void BothSchedules(double minPmtAllowed);
     // The Kelvo schedule without pledge money into tblKTPaymentsFromArray; answers the pledge
     // that pays everything off in one month.
     double NoPledgeMoney();

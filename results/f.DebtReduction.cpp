@@ -262,8 +262,7 @@ TfDebtReduction::~TfDebtReduction() = default;
 void TfDebtReduction::UpdateDataLabels() {
     // Minimum payments first, then the Kelvo plan: the developer panel's log shows them in that
     // order, as if its two buttons had been pressed.
-    FEngine.MinimumPayments(TAppinfo::GetMinPmtAllowed());
-    FEngine.KelvoPayments();
+    FEngine.BothSchedules(TAppinfo::GetMinPmtAllowed());
     ShowTexts(MakeDashboardTexts(FEngine.Connection()));
 }
 

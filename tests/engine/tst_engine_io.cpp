@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 
 using namespace enginetest;
@@ -252,6 +254,15 @@ private slots:
         QCOMPARE(Value(Con(), "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray").toInt(), 88);
         QCOMPARE(Value(Con(), "SELECT COUNT(*) FROM tblMinPaymentsFromArray").toInt(), minRows);
         QVERIFY(!Con().InTransaction());
+        // Both schedules in one commit: the Kelvo rows fail, and the minimum-payment rows written
+        // before them (with the new floor of 35) are taken back too.
+        Exec(Con(), "DROP TRIGGER temp.failMin;");
+        const QVariant minInterest = Value(Con(), "SELECT SUM(Interest) FROM tblMinPaymentsFromArray");
+        QVERIFY_THROWS_EXCEPTION(ESqlError, ops.BothSchedules(35));
+        QCOMPARE(Value(Con(), "SELECT COUNT(*) FROM tblMinPaymentsFromArray").toInt(), minRows);
+        QCOMPARE(Value(Con(), "SELECT SUM(Interest) FROM tblMinPaymentsFromArray"), minInterest);
+        QCOMPARE(Value(Con(), "SELECT COUNT(*) FROM tblKTPaymentsFromArray").toInt(), 158);
+        QVERIFY(!Con().InTransaction());
     }
 
     void summaryOfTheSamplePlan() {
@@ -332,6 +343,52 @@ private slots:
         }
         // The query is closed again after the failed read: the next one works.
         QCOMPARE(dr.DebtCount(), 6);
+    }
+
+    // The one-pass figures of each schedule are the figures read one by one, to the last bit:
+    // fractional and whole interest amounts, schedules that stop at their limit, empty tables.
+    void figuresInOnePass_data() {
+        QTest::addColumn<QString>("plan");
+        QTest::newRow("sample") << QString();
+        QTest::newRow("never ends")
+            << "DELETE FROM OneOffPayments; DELETE FROM Debts; UPDATE Plan SET PledgeMoney = 0;"
+               "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
+               "VALUES (1, 'Loan', 'Fine Card', 12, 1000, 100), (2, 'Loan', 'Stuck', 24, 10000, 100);";
+        QString many = "DELETE FROM Debts; UPDATE Plan SET PledgeMoney = 300; INSERT INTO Debts "
+                       "(Priority, DebtType, CreditorName, APR, Balance, Payment) VALUES ";
+        for (int i = 1; i <= 40; ++i) {
+            const double balance = 400 + (i * 7919) % 9600 + (i % 3) * 0.37;
+            const double apr = 8.9 + (i * 37) % 21;
+            many += QString("%1(%2, 'Credit Card', 'C%2', %3, %4, %5)")
+                        .arg(i > 1 ? "," : "")
+                        .arg(i)
+                        .arg(apr)
+                        .arg(balance)
+                        .arg(std::ceil(balance * apr / 1200 + balance * 0.015));
+        }
+        QTest::newRow("forty cards") << many + ";";
+        QTest::newRow("empty tables") << "DELETE FROM Debts; DELETE FROM OneOffPayments;";
+    }
+    void figuresInOnePass() {
+        QFETCH(QString, plan);
+        if (!plan.isEmpty()) Exec(Con(), plan);
+        TEngineOps ops(Con());
+        ops.MinimumPayments(25);
+        ops.KelvoPayments();
+        TDebtReduction dr(Con());
+        const TScheduleFigures min = dr.FiguresMinPmt();
+        const TScheduleFigures kelvo = dr.FiguresKelvo();
+        const double interest[] = {dr.InterestMinPmt(), dr.InterestKelvo()};
+        QCOMPARE(std::memcmp(&min.Interest, &interest[0], sizeof(double)), 0);
+        QCOMPARE(std::memcmp(&kelvo.Interest, &interest[1], sizeof(double)), 0);
+        QCOMPARE(min.Months, dr.MonthsMinPmt());
+        QCOMPARE(kelvo.Months, dr.MonthsKelvo());
+        if (min.Months == 0) {
+            QVERIFY(min.LastDateText.isEmpty() && kelvo.LastDateText.isEmpty());
+            return;
+        }
+        QCOMPARE(TDebtReduction::ParseISODate(min.LastDateText), dr.DebtFreeDateMinPmt());
+        QCOMPARE(TDebtReduction::ParseISODate(kelvo.LastDateText), dr.DebtFreeDateKelvo());
     }
 
     void operationsAndTheirLog() {
