@@ -1,8 +1,9 @@
 // Speed of the payoff engine on the sample plan of the template database and on a large
 // generated plan: the schedules in memory, the Goalpost search, and a full dashboard refresh
-// (both schedules computed and written to a database file, every summary figure read back).
+// (both schedules computed and written to a database file, every figure the dashboard shows read
+// back and turned into its text).
 #include "BenchPlanFile.h"
-#include "u.DebtReduction.h"
+#include "u.DashboardTexts.h"
 #include "u.EngineOps.h"
 #include "u.PlanIO.h"
 #include "u.Schedules.h"
@@ -61,22 +62,9 @@ void Goalpost(benchmark::State& state, TPlanFile& file, int months) {
 // What the dashboard does on every refresh.
 void DashboardRefresh(benchmark::State& state, TPlanFile& file) {
     TEngineOps ops(file.Con());
-    TDebtReduction dr(file.Con());
     for (auto _ : state) {
-        ops.MinimumPayments(25);
-        ops.KelvoPayments();
-        benchmark::DoNotOptimize(dr.DebtCount());
-        benchmark::DoNotOptimize(dr.TotalDebt());
-        benchmark::DoNotOptimize(dr.InterestMinPmt());
-        benchmark::DoNotOptimize(dr.InterestKelvo());
-        benchmark::DoNotOptimize(dr.InterestSaved());
-        benchmark::DoNotOptimize(dr.MonthsMinPmt());
-        benchmark::DoNotOptimize(dr.MonthsKelvo());
-        benchmark::DoNotOptimize(dr.MonthsSaved());
-        benchmark::DoNotOptimize(dr.DebtFreeDateMinPmt());
-        benchmark::DoNotOptimize(dr.DebtFreeDateKelvo());
-        benchmark::DoNotOptimize(dr.YearsMonths());
-        benchmark::DoNotOptimize(dr.YrMo());
+        ops.BothSchedules(25);
+        benchmark::DoNotOptimize(MakeDashboardTexts(file.Con()).lblR3C6);
     }
 }
 
