@@ -5,7 +5,8 @@
 #
 #   bench/startup-compare.sh [RUNS]       (build first: ./scripts/setup)
 #
-# A run counts from the fork to the moment X maps the window, when it becomes viewable. The
+# A run counts from the fork to the moment X maps the window, when it becomes viewable; the
+# window is then closed as a person closes it, so each start finds what a normal exit left. The
 # timer (startup-timer.cpp) waits for that event instead of polling, so it neither takes
 # processor time from the program nor adds a polling delay. The planner runs in a temporary
 # data folder, so the first run also writes its template files, as on a new machine; the later

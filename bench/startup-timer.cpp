@@ -4,9 +4,11 @@
 //
 //   startup-timer TITLE COMMAND [ARGUMENTS...]
 //
-// Prints the milliseconds and ends the program (SIGTERM); exit status 1 when the program ends
-// before its window appears, when no window appears within a minute, or without an X display.
-// The program's own output is discarded.
+// Prints the milliseconds, then closes the window as a person would (WM_DELETE_WINDOW), so the
+// program ends normally and the next run starts from what a normal exit leaves behind (a killed
+// copy leaves its lock file and database journal, which the next start must then clean up).
+// Exit status 1 when the program ends before its window appears, when no window appears within
+// a minute, or without an X display. The program's own output is discarded.
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
@@ -92,6 +94,24 @@ int main(int argc, char** argv) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     };
+    // Asks the window to close and waits for the program to end; ends it after ten seconds.
+    auto close = [&](xcb_window_t window) {
+        xcb_client_message_event_t message {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = Atom(c, "WM_PROTOCOLS");
+        message.data.data32[0] = Atom(c, "WM_DELETE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(c);
+        for (int waited = 0; waited < 10000; waited += 10) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+            usleep(10000);
+        }
+        std::fprintf(stderr, "startup-timer: the window did not close; the program is ended\n");
+        stop();
+    };
     for (;;) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
             timespec now {};
@@ -104,7 +124,8 @@ int main(int argc, char** argv) {
             if (name.empty()) name = Property(c, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
             if (name != title) continue;
             std::printf("%.1f\n", Milliseconds(start, now));
-            stop();
+            std::fflush(stdout);
+            close(window);
             return 0;
         }
         if (xcb_connection_has_error(c)) {
