@@ -4,19 +4,49 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QWidget>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 #include <memory>
+
+// The socket is a plain Unix stream socket driven by a socket notifier, not a QLocalServer: the
+// network library and the Kerberos, proxy and compression libraries it pulls in would cost every
+// start several milliseconds for one line of text. Clients written with QLocalSocket still talk
+// to it, since that is what QLocalSocket is on Unix.
 
 namespace {
 
 std::unique_ptr<QLockFile> gLock;
-std::unique_ptr<QLocalServer> gServer;
 QString gFailure;
+
+// A socket descriptor closed when it goes.
+struct TFd {
+    int fd = -1;
+    explicit TFd(int f = -1) : fd(f) {}
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    ~TFd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// The address of the socket file, or false when the path does not fit.
+bool SocketAddress(const QString& socketPath, sockaddr_un& address) {
+    const QByteArray path = QFile::encodeName(socketPath);
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.size() >= int(sizeof address.sun_path)) return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
 
 void RaiseWindow(const QString& title) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -29,17 +59,90 @@ void RaiseWindow(const QString& title) {
     }
 }
 
+// One connection of a later copy: reads its line (the window title to raise), then closes.
+class TRequest : public QObject {
+public:
+    TRequest(int fd, QObject* parent) : QObject(parent), FFd(fd), FNotifier(fd, QSocketNotifier::Read) {
+        connect(&FNotifier, &QSocketNotifier::activated, this, [this] { Read(); });
+    }
+
+private:
+    void Read() {
+        char buffer[512];
+        for (;;) {
+            const ssize_t n = ::recv(FFd.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0) {
+                FLine.append(buffer, int(n));
+                const int end = FLine.indexOf('\n');
+                if (end >= 0) {
+                    FNotifier.setEnabled(false);
+                    RaiseWindow(QString::fromUtf8(FLine.left(end)).trimmed());
+                    break;
+                }
+                if (FLine.size() > 4096) break;  // no title is this long
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // more to come
+            if (n < 0 && errno == EINTR) continue;
+            break;  // the other side closed, or failed
+        }
+        FNotifier.setEnabled(false);
+        deleteLater();
+    }
+
+    TFd FFd;
+    QSocketNotifier FNotifier;
+    QByteArray FLine;
+};
+
+// Listens on the socket file and hands each connection to a TRequest; removes the file when it
+// goes.
+class TServer : public QObject {
+public:
+    TServer(int fd, const QByteArray& path) : FFd(fd), FNotifier(fd, QSocketNotifier::Read), FPath(path) {
+        connect(&FNotifier, &QSocketNotifier::activated, this, [this] { Accept(); });
+    }
+    ~TServer() override {
+        qDeleteAll(findChildren<TRequest*>(Qt::FindDirectChildrenOnly));
+        ::unlink(FPath.constData());
+    }
+
+private:
+    void Accept() {
+        for (;;) {
+            const int client = ::accept4(FFd.fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (client < 0) {
+                if (errno == EINTR || errno == ECONNABORTED) continue;
+                return;  // nothing more waiting
+            }
+            new TRequest(client, this);
+        }
+    }
+
+    TFd FFd;
+    QSocketNotifier FNotifier;
+    QByteArray FPath;
+};
+
+std::unique_ptr<TServer> gServer;
+
 // True when the running copy took the request.
 bool AskFirstCopyToRaise(const QString& socketPath, const QString& title) {
+    sockaddr_un address {};
+    if (!SocketAddress(socketPath, address)) return false;
+    const QByteArray line = title.toUtf8() + '\n';
     // The first copy may be starting up at this very moment; give it a little time to listen.
     for (int attempt = 0; attempt < 20; ++attempt) {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath);
-        if (socket.waitForConnected(250)) {
-            socket.write(title.toUtf8() + '\n');
-            const bool sent = socket.flush() || socket.bytesToWrite() == 0 || socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
-            if (sent) return true;
+        TFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (socket.fd >= 0 && ::connect(socket.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            qsizetype sent = 0;
+            while (sent < line.size()) {
+                const ssize_t n = ::send(socket.fd, line.constData() + sent, size_t(line.size() - sent), MSG_NOSIGNAL);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                sent += n;
+            }
+            if (sent == line.size()) return true;
         }
         QThread::msleep(100);
     }
@@ -48,29 +151,29 @@ bool AskFirstCopyToRaise(const QString& socketPath, const QString& title) {
 
 void StartServer(const QString& socketPath) {
     // Only we hold the lock, so a socket left behind is from a copy that died.
-    if (!QLocalServer::removeServer(socketPath)) {
+    const QByteArray path = QFile::encodeName(socketPath);
+    if (::unlink(path.constData()) != 0 && errno != ENOENT) {
         qWarning("Kelvo Standard: the old socket \"%s\" cannot be removed; a second start cannot reach "
                  "this copy.",
                  qPrintable(socketPath));
         return;
     }
-    gServer = std::make_unique<QLocalServer>();
-    QObject::connect(gServer.get(), &QLocalServer::newConnection, gServer.get(), [] {
-        while (QLocalSocket* socket = gServer->nextPendingConnection()) {
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
-                if (!socket->canReadLine()) return;
-                RaiseWindow(QString::fromUtf8(socket->readLine()).trimmed());
-                socket->disconnectFromServer();
-            });
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    });
     // The folder is the user's alone, which is what keeps other users from the socket.
-    if (!gServer->listen(socketPath)) {
+    sockaddr_un address {};
+    TFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    const char* failure = nullptr;
+    if (!SocketAddress(socketPath, address))
+        failure = "the path is too long";
+    else if (fd.fd < 0 || ::bind(fd.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+             ::listen(fd.fd, 8) != 0)
+        failure = std::strerror(errno);
+    if (failure) {
         qWarning("Kelvo Standard: cannot listen on \"%s\" (%s); a second start cannot reach this copy.",
-                 qPrintable(socketPath), qPrintable(gServer->errorString()));
-        gServer.reset();
+                 qPrintable(socketPath), failure);
+        return;
     }
+    gServer = std::make_unique<TServer>(fd.fd, path);
+    fd.fd = -1;  // the server owns it now
 }
 
 }  // namespace
