@@ -1,40 +1,41 @@
 #include "u.DashboardCharts.h"
 
+#include "u.ChartViews.h"
 #include "u.DashboardTexts.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
+#include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
-#include <QGraphicsLayout>
+#include <QLibrary>
 #include <QMouseEvent>
-#include <QPieSeries>
-#include <QPieSlice>
-#include <QVBoxLayout>
-#include <QValueAxis>
+
+#include <stdexcept>
 
 namespace {
 
-QChartView* MakeView(QWidget* owner, QChart* chart) {
-    auto* view = new QChartView(chart, owner);
-    view->setObjectName(owner->objectName().isEmpty() ? QString() : owner->objectName() + "View");
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setRubberBand(QChartView::NoRubberBand);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setFocusPolicy(Qt::NoFocus);
-    // The view draws only the chart: no scroll bars, no frame around it.
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
-    chart->legend()->hide();
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setBackgroundRoundness(0);
-    chart->setDropShadowEnabled(false);
-    return view;
+// The chart module's entry points, loaded the first time a chart is made. It lies beside the
+// program; a build's own tests and benchmarks find it in the build folder.
+struct TChartModule {
+    TMakeDonutView MakeDonut = nullptr;
+    TMakeBarView MakeBar = nullptr;
+};
+
+const TChartModule& ChartModule() {
+    static const TChartModule module = [] {
+        TChartModule m;
+        QStringList failures;
+        for (const QString& folder : {QCoreApplication::applicationDirPath(), QStringLiteral(KELVO_BUILD_FOLDER)}) {
+            QLibrary library(QDir(folder).filePath(QStringLiteral("kelvo_charts")));
+            m.MakeDonut = reinterpret_cast<TMakeDonutView>(library.resolve(KELVO_MAKE_DONUT_VIEW));
+            m.MakeBar = reinterpret_cast<TMakeBarView>(library.resolve(KELVO_MAKE_BAR_VIEW));
+            if (m.MakeDonut && m.MakeBar) return m;  // stays loaded for the rest of the run
+            failures << library.errorString();
+        }
+        throw std::runtime_error(("Sorry, the charts cannot be shown: their module could not be loaded (" +
+                                  failures.join(QStringLiteral("; ")) + ").")
+                                     .toStdString());
+    }();
+    return module;
 }
 
 // "Debt 190,742; Savings 14,682; Interest 19,206": what a screen reader reads for a chart.
@@ -50,88 +51,35 @@ QString ValuesText(const QStringList& names, const QList<double>& values) {
 // ---- donut ----
 
 struct TDonutChart::TImpl {
-    QChart* Chart = nullptr;
-    QChartView* View = nullptr;
-    QPieSeries* Series = nullptr;
+    std::unique_ptr<IDonutView> View;
     QStringList Names;
 };
 
 TDonutChart::TDonutChart(const QStringList& names, const QList<QColor>& colors, QWidget* parent)
     : QWidget(parent), F(std::make_unique<TImpl>()) {
     F->Names = names;
-    F->Chart = new QChart;
-    F->Chart->setMargins(QMargins(0, 0, 0, 0));
-    F->Chart->layout()->setContentsMargins(0, 0, 0, 0);
-    F->Series = new QPieSeries(F->Chart);
-    F->Series->setHoleSize(0.5);
-    F->Series->setPieSize(0.95);
-    F->Series->setPieStartAngle(0);
-    F->Series->setPieEndAngle(360);
-    for (int i = 0; i < names.size(); ++i) {
-        QPieSlice* slice = F->Series->append(names[i], 1);  // placeholder until the first refresh
-        slice->setColor(colors.value(i));
-        slice->setBorderColor(Qt::white);
-        slice->setBorderWidth(2);
-        slice->setLabelVisible(true);
-        slice->setLabelPosition(QPieSlice::LabelInsideNormal);
-        slice->setLabelColor(Qt::white);
-        QFont font = slice->labelFont();
-        font.setBold(true);
-        slice->setLabelFont(font);
-    }
-    F->Chart->addSeries(F->Series);
-    F->View = MakeView(this, F->Chart);
-    F->View->viewport()->installEventFilter(this);
-    F->View->viewport()->setCursor(Qt::PointingHandCursor);
+    F->View.reset(ChartModule().MakeDonut(this, names, colors));
+    F->View->Viewport()->installEventFilter(this);
 }
 
 TDonutChart::~TDonutChart() = default;
 
 void TDonutChart::SetValues(const QList<double>& values) {
-    const QList<QPieSlice*> slices = F->Series->slices();
-    for (int i = 0; i < slices.size() && i < values.size(); ++i) {
-        slices[i]->setValue(values[i]);
-        // A slice too thin to hold its name keeps the name to the screen reader only.
-        slices[i]->setLabelVisible(values[i] > 0);
-    }
+    F->View->SetValues(values);
     setAccessibleDescription(ValuesText(F->Names, values));
 }
 
-QList<double> TDonutChart::Values() const {
-    QList<double> values;
-    for (QPieSlice* slice : F->Series->slices()) values << slice->value();
-    return values;
-}
-
-QStringList TDonutChart::Names() const {
-    QStringList names;
-    for (QPieSlice* slice : F->Series->slices()) names << slice->label();
-    return names;
-}
-
-QList<QColor> TDonutChart::Colors() const {
-    QList<QColor> colors;
-    for (QPieSlice* slice : F->Series->slices()) colors << slice->color();
-    return colors;
-}
-
-double TDonutChart::HoleSize() const { return F->Series->holeSize(); }
-double TDonutChart::StartAngle() const { return F->Series->pieStartAngle(); }
-
-void TDonutChart::SetBackground(const QColor& color) {
-    F->Chart->setBackgroundBrush(color);
-    F->Chart->setBackgroundPen(Qt::NoPen);
-    F->View->setBackgroundBrush(color);
-}
-
-QColor TDonutChart::Background() const { return F->Chart->backgroundBrush().color(); }
-
-QImage TDonutChart::Picture() const {
-    return F->View->grab().toImage();
-}
+QList<double> TDonutChart::Values() const { return F->View->Values(); }
+QStringList TDonutChart::Names() const { return F->View->Names(); }
+QList<QColor> TDonutChart::Colors() const { return F->View->Colors(); }
+double TDonutChart::HoleSize() const { return F->View->HoleSize(); }
+double TDonutChart::StartAngle() const { return F->View->StartAngle(); }
+void TDonutChart::SetBackground(const QColor& color) { F->View->SetBackground(color); }
+QColor TDonutChart::Background() const { return F->View->Background(); }
+QImage TDonutChart::Picture() const { return F->View->Picture(); }
 
 bool TDonutChart::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == F->View->viewport() && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == F->View->Viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         emit clicked();
     return QWidget::eventFilter(watched, event);
@@ -140,123 +88,29 @@ bool TDonutChart::eventFilter(QObject* watched, QEvent* event) {
 // ---- bars ----
 
 struct TBarChart::TImpl {
-    QChart* Chart = nullptr;
-    QChartView* View = nullptr;
-    QBarSeries* Series = nullptr;
-    QBarSet* Set = nullptr;
-    QBarCategoryAxis* AxisX = nullptr;
-    QValueAxis* AxisY = nullptr;
+    std::unique_ptr<IBarView> View;
     QStringList Names;
-    QList<QColor> Colors;
 };
 
 TBarChart::TBarChart(const QString& title, const QStringList& names, const QList<QColor>& colors,
                      QWidget* parent)
     : QWidget(parent), F(std::make_unique<TImpl>()) {
     F->Names = names;
-    F->Colors = colors;
-    F->Chart = new QChart;
-    F->Chart->setTitle(title);
-    QFont titleFont = F->Chart->titleFont();
-    titleFont.setBold(true);
-    titleFont.setPixelSize(16);
-    F->Chart->setTitleFont(titleFont);
-    F->Chart->setMargins(QMargins(0, 0, 0, 0));
-    F->Chart->layout()->setContentsMargins(2, 2, 4, 2);
-    // Numbers with a comma between thousands, like the figure table.
-    F->Chart->setLocalizeNumbers(true);
-    F->Chart->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-
-    // One colour per bar: the set's colour for the first bar, its "selected" colour for the
-    // second. Nothing selects bars but this, since the chart takes no mouse input.
-    F->Set = new QBarSet(QString(), F->Chart);
-    for (int i = 0; i < names.size(); ++i) F->Set->append(0);
-    F->Set->setColor(colors.value(0));
-    F->Set->setSelectedColor(colors.value(1));
-    for (int i = 1; i < names.size(); ++i) F->Set->selectBar(i);
-    F->Set->setPen(QPen(Qt::white, 2));
-    F->Series = new QBarSeries(F->Chart);
-    F->Series->append(F->Set);
-    F->Series->setBarWidth(0.6);
-    F->Series->setLabelsVisible(true);
-    F->Series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    F->Series->setLabelsFormat(QStringLiteral("@value"));
-    F->Series->setLabelsPrecision(15);
-    F->Chart->addSeries(F->Series);
-
-    const QColor axisColor = QColor::fromRgba(0xFFA6A6A6u);
-    F->AxisX = new QBarCategoryAxis(F->Chart);
-    F->AxisX->append(names);
-    F->AxisX->setGridLineVisible(false);
-    F->AxisX->setTruncateLabels(false);  // "Min Pmt" is wider than its share of a small chart
-    QFont axisFont = F->AxisX->labelsFont();
-    axisFont.setBold(true);
-    axisFont.setPixelSize(12);
-    F->AxisX->setLabelsFont(axisFont);
-    F->AxisY = new QValueAxis(F->Chart);
-    F->AxisY->setLabelFormat(QStringLiteral("%.0f"));
-    F->AxisY->setMinorTickCount(0);
-    F->AxisY->setTickCount(5);
-    QFont valueFont = F->AxisY->labelsFont();
-    valueFont.setPixelSize(10);
-    F->AxisY->setLabelsFont(valueFont);
-    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(F->AxisX),
-                                static_cast<QAbstractAxis*>(F->AxisY)}) {
-        axis->setLinePen(QPen(axisColor, 1));
-        axis->setGridLineColor(axisColor);
-    }
-    F->Chart->addAxis(F->AxisX, Qt::AlignBottom);
-    F->Chart->addAxis(F->AxisY, Qt::AlignLeft);
-    F->Series->attachAxis(F->AxisX);
-    F->Series->attachAxis(F->AxisY);
-
-    F->View = MakeView(this, F->Chart);
-    F->View->setAttribute(Qt::WA_TransparentForMouseEvents);
-    F->View->setInteractive(false);
+    F->View.reset(ChartModule().MakeBar(this, title, names, colors));
 }
 
 TBarChart::~TBarChart() = default;
 
 void TBarChart::SetValues(const QList<double>& values) {
-    double highest = 0;
-    for (int i = 0; i < values.size() && i < F->Set->count(); ++i) {
-        F->Set->replace(i, values[i]);
-        highest = std::max(highest, values[i]);
-    }
-    // The value axis follows the data, with room above the tallest bar for its value.
-    F->AxisY->setRange(0, highest > 0 ? highest * 1.15 : 1);
-    F->AxisY->applyNiceNumbers();
+    F->View->SetValues(values);
     setAccessibleDescription(ValuesText(F->Names, values));
 }
 
-QList<double> TBarChart::Values() const {
-    QList<double> values;
-    for (int i = 0; i < F->Set->count(); ++i) values << F->Set->at(i);
-    return values;
-}
-
-QList<QColor> TBarChart::Colors() const {
-    QList<QColor> colors;
-    for (int i = 0; i < F->Set->count(); ++i)
-        colors << (F->Set->isBarSelected(i) ? F->Set->selectedColor() : F->Set->color());
-    return colors;
-}
-
-QString TBarChart::Title() const { return F->Chart->title(); }
-
-void TBarChart::SetTheme(const QColor& background, const QColor& text) {
-    F->Chart->setBackgroundBrush(background);
-    F->Chart->setBackgroundPen(Qt::NoPen);
-    F->View->setBackgroundBrush(background);
-    F->Chart->setTitleBrush(text);
-    F->AxisX->setLabelsColor(text);
-    F->AxisY->setLabelsColor(text);
-    F->Set->setLabelColor(text);
-}
-
-QColor TBarChart::Background() const { return F->Chart->backgroundBrush().color(); }
-QColor TBarChart::TitleColor() const { return F->Chart->titleBrush().color(); }
-QColor TBarChart::AxisLabelColor() const {
-    return F->AxisX->labelsColor() == F->AxisY->labelsColor() ? F->AxisX->labelsColor() : QColor();
-}
-QColor TBarChart::ValueLabelColor() const { return F->Set->labelColor(); }
+QList<double> TBarChart::Values() const { return F->View->Values(); }
+QList<QColor> TBarChart::Colors() const { return F->View->Colors(); }
+QString TBarChart::Title() const { return F->View->Title(); }
+void TBarChart::SetTheme(const QColor& background, const QColor& text) { F->View->SetTheme(background, text); }
+QColor TBarChart::Background() const { return F->View->Background(); }
+QColor TBarChart::TitleColor() const { return F->View->TitleColor(); }
+QColor TBarChart::AxisLabelColor() const { return F->View->AxisLabelColor(); }
+QColor TBarChart::ValueLabelColor() const { return F->View->ValueLabelColor(); }

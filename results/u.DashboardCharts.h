@@ -1,6 +1,6 @@
 // The dashboard's charts: a donut and a two-bar chart. The screen sets values, colours and the
-// theme through these classes; only their implementation knows the chart library, so it can be
-// replaced without touching the screen.
+// theme through these classes; only their views (u.ChartViews.h, a module loaded with the first
+// chart) know the chart library, so it can be replaced without touching the screen.
 #pragma once
 
 #include <QColor>
