@@ -18,13 +18,16 @@ runs=${1:-7}
 [ -x "$root/build/kelvo" ] || { echo "build first: ./scripts/setup"; exit 2; }
 
 work=$(mktemp -d)
+# The runtime folder (the single-instance lock and socket) is a tmpfs on a desktop, where writing
+# the lock file costs no wait for the disk; /dev/shm stands in for it where there is one.
+run=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+chmod 700 "$run"
 xvfb=""
 cleanup() {
     if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
-    rm -rf "$work"
+    rm -rf "$work" "$run"
 }
 trap cleanup EXIT
-mkdir -m 700 "$work/run"
 
 if [ -z "${DISPLAY:-}" ]; then
     command -v Xvfb >/dev/null || { echo "needs Xvfb (Debian package xvfb)"; exit 2; }
@@ -76,7 +79,7 @@ g++ -O2 -std=c++20 "$here/startup-timer.cpp" -o "$work/startup-timer" $(pkg-conf
 time_to_window() {
     local attempt
     for attempt in 1 2 3; do
-        XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run" HOME="$work" "$work/startup-timer" "$@" && return 0
+        XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$run" HOME="$work" "$work/startup-timer" "$@" && return 0
         sleep 0.2
     done
     return 1
