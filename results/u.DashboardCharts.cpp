@@ -3,18 +3,14 @@
 #include "u.ChartViews.h"
 #include "u.DashboardTexts.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QEvent>
-#include <QLibrary>
-#include <QMouseEvent>
+#include "u.Modules.h"
 
-#include <stdexcept>
+#include <QEvent>
+#include <QMouseEvent>
 
 namespace {
 
-// The chart module's entry points, loaded the first time a chart is made. It lies beside the
-// program; a build's own tests and benchmarks find it in the build folder.
+// The chart module's entry points, resolved the first time a chart is made.
 struct TChartModule {
     TMakeDonutView MakeDonut = nullptr;
     TMakeBarView MakeBar = nullptr;
@@ -22,18 +18,11 @@ struct TChartModule {
 
 const TChartModule& ChartModule() {
     static const TChartModule module = [] {
+        const QString what = QStringLiteral("the charts");
         TChartModule m;
-        QStringList failures;
-        for (const QString& folder : {QCoreApplication::applicationDirPath(), QStringLiteral(KELVO_BUILD_FOLDER)}) {
-            QLibrary library(QDir(folder).filePath(QStringLiteral("kelvo_charts")));
-            m.MakeDonut = reinterpret_cast<TMakeDonutView>(library.resolve(KELVO_MAKE_DONUT_VIEW));
-            m.MakeBar = reinterpret_cast<TMakeBarView>(library.resolve(KELVO_MAKE_BAR_VIEW));
-            if (m.MakeDonut && m.MakeBar) return m;  // stays loaded for the rest of the run
-            failures << library.errorString();
-        }
-        throw std::runtime_error(("Sorry, the charts cannot be shown: their module could not be loaded (" +
-                                  failures.join(QStringLiteral("; ")) + ").")
-                                     .toStdString());
+        m.MakeDonut = reinterpret_cast<TMakeDonutView>(ModuleFunction(QStringLiteral("kelvo_charts"), KELVO_MAKE_DONUT_VIEW, what));
+        m.MakeBar = reinterpret_cast<TMakeBarView>(ModuleFunction(QStringLiteral("kelvo_charts"), KELVO_MAKE_BAR_VIEW, what));
+        return m;
     }();
     return module;
 }

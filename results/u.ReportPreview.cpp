@@ -1,17 +1,13 @@
 #include "u.ReportPreview.h"
 
 #include "u.Messages.h"
+#include "u.Modules.h"
 #include "u.OpenURL.h"
+#include "u.PrintPreview.h"
 #include "u.ReportPainter.h"
 
-#include <QAction>
 #include <QFileDialog>
-#include <QPainter>
-#include <QPageLayout>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QStandardPaths>
-#include <QToolBar>
 #include <QUrl>
 
 namespace {
@@ -19,16 +15,6 @@ namespace {
 TPreviewResponder& Responder() {
     static TPreviewResponder responder;
     return responder;
-}
-
-void PrintPages(const rpt::TDocument& document, QPrinter* printer) {
-    QPainter painter;
-    if (!painter.begin(printer)) return;
-    for (size_t i = 0; i < document.Pages.size(); ++i) {
-        if (i > 0) printer->newPage();
-        rpt::PaintPage(painter, document.Pages[i]);
-    }
-    painter.end();
 }
 
 }  // namespace
@@ -57,33 +43,20 @@ void ShowReportPreview(const rpt::TDocument& document, const QString& title, QWi
         Responder()(document, title);
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter),
-                                      document.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
-    printer.setDocName(title);
-    QPrintPreviewDialog preview(&printer, parent,
-                                Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    preview.setObjectName(QStringLiteral("frxPreview"));
-    preview.setWindowTitle(title);
-    preview.resize(1000, 760);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&document](QPrinter* p) { PrintPages(document, p); });
-    if (QToolBar* toolbar = preview.findChild<QToolBar*>()) {
-        toolbar->addSeparator();
-        QAction* exportPdf = toolbar->addAction(QStringLiteral("Export to PDF..."));
-        exportPdf->setObjectName(QStringLiteral("actExportPdf"));
-        exportPdf->setToolTip(QStringLiteral("Save the report as a PDF file and open it"));
-        QObject::connect(exportPdf, &QAction::triggered, &preview, [&document, &preview, title] {
-            const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-            // The file dialog asks before an existing file is replaced.
-            const QString file = QFileDialog::getSaveFileName(&preview, QStringLiteral("Export to PDF"),
-                                                              folder + '/' + title.trimmed() + QStringLiteral(".pdf"),
-                                                              QStringLiteral("PDF files (*.pdf)"));
-            if (!file.isEmpty()) ExportReportPdf(document, file);
-        });
-    }
-    preview.exec();
+    static const auto show = reinterpret_cast<TShowPrintPreview>(
+        ModuleFunction(QStringLiteral("kelvo_print"), KELVO_SHOW_PRINT_PREVIEW, QStringLiteral("the print preview")));
+    TPrintPreviewRequest request;
+    request.Title = title;
+    request.Landscape = document.Landscape;
+    request.PageCount = int(document.Pages.size());
+    request.PaintPage = [&document](QPainter& painter, int index) { rpt::PaintPage(painter, document.Pages[size_t(index)]); };
+    request.ExportPdf = [&document, title](QWidget* preview) {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        // The file dialog asks before an existing file is replaced.
+        const QString file = QFileDialog::getSaveFileName(preview, QStringLiteral("Export to PDF"),
+                                                          folder + '/' + title.trimmed() + QStringLiteral(".pdf"),
+                                                          QStringLiteral("PDF files (*.pdf)"));
+        if (!file.isEmpty()) ExportReportPdf(document, file);
+    };
+    show(request, parent);
 }

@@ -6,6 +6,8 @@
 #include "u.ReportPreview.h"
 #include "u.Reports.h"
 
+#include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 
@@ -111,6 +113,22 @@ private slots:
         QCOMPARE(fReports->txtInstructions->text(),
                  QStringLiteral("\U0001F5B1 Hover to preview.\n\U0001F5A8 Click to print.\n\n\n"));
         QCOMPARE(fReports->txtInstructions->palette().color(QPalette::WindowText), color);
+    }
+
+    // Without a recorder the real preview opens, from the module loaded on its first use, with
+    // the export command added to its tool bar.
+    void previewOpensWithItsExportCommand() {
+        TProgram program;
+        program.Open(3);
+        program.main->tcRight->setCurrentWidget(program.main->tabReports);
+        QString seen;
+        WhenShown<QDialog>([&seen](QDialog* preview) {
+            const QAction* exportPdf = preview->findChild<QAction*>("actExportPdf");
+            seen = preview->objectName() + '|' + preview->windowTitle() + '|' + (exportPdf ? exportPdf->text() : "");
+            preview->reject();
+        });
+        QTest::mouseClick(program.main->ReportsScreen()->btnMonthlyBalanceReport, Qt::LeftButton);
+        QCOMPARE(seen, QString("frxPreview|Monthly Balance Report|Export to PDF..."));
     }
 
     // Each click prepares its report from the current plan and opens the preview.
