@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         waitpid(pid, nullptr, 0);
     };
     // Asks the window to close and waits for the program to end; ends it after ten seconds.
-    auto close = [&](xcb_window_t window) {
+    auto closeWindow = [&](xcb_window_t window) {
         xcb_client_message_event_t message {};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
             if (name != title) continue;
             std::printf("%.1f\n", Milliseconds(start, now));
             std::fflush(stdout);
-            close(window);
+            closeWindow(window);
             return 0;
         }
         if (xcb_connection_has_error(c)) {
