@@ -465,7 +465,7 @@ namespace {
 
 // How many rows one execution of the many-row statement carries. Beyond a few dozen the time per
 // row hardly falls, while preparing the statement costs more.
-constexpr int kInsertBatchRows = 64;
+constexpr int kInsertBatchRows = 32;
 
 // "INSERT INTO T (A, B) VALUES (:a, :b);" as the same INSERT of `rows` rows with positional
 // parameters; empty for any other form (a literal or a numbered parameter among the values, a

@@ -107,7 +107,7 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::newRow("ordinary, batches and a part") << QDate(2025, 6, 1) << 150;
         QTest::newRow("end of a leap February") << QDate(2024, 2, 29) << 2;
-        QTest::newRow("year below 1000, one batch") << QDate(987, 12, 31) << 64;
+        QTest::newRow("year below 1000, whole batches") << QDate(987, 12, 31) << 64;
         QTest::newRow("year above 9999") << QDate(12025, 3, 9) << 70;
         QTest::newRow("no date") << QDate() << 150;
     }
