@@ -45,6 +45,8 @@ QDate ParseISODate(const QString& text) {
     return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
+bool SqlSumAddsInOrder() { return sqlite3_libversion_number() < 3043000; }
+
 namespace {
 
 QString Described(const QString& message, const QString& statement, int code, const QString& file) {
@@ -263,9 +265,34 @@ void TSqlConnection::OpenCopyOf(const QString& fileName) {
     if (rc != SQLITE_DONE) throw ESqlError(QString::fromUtf8(sqlite3_errstr(rc)), {}, rc & 0xff);
 }
 
+std::shared_ptr<TSqlConnection::TPrepared> TSqlConnection::Prepared(const QByteArray& sql) {
+    std::shared_ptr<TPrepared>& kept = FPrepared[sql];
+    if (!kept) {
+        auto fresh = std::make_shared<TPrepared>();
+        if (sqlite3_prepare_v3(Handle(), sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                               &fresh->Stmt, nullptr) != SQLITE_OK ||
+            !fresh->Stmt) {
+            sqlite3_finalize(fresh->Stmt);
+            FPrepared.erase(sql);
+            return {};  // the caller prepares it again and reports the failure
+        }
+        kept = fresh;
+    }
+    if (kept->InUse) return {};
+    kept->InUse = true;
+    return kept;
+}
+
 void TSqlConnection::Close() {
     if (!FDb) return;
     for (TSqlQuery* query : FQueries) query->Close();
+    for (const auto& [sql, kept] : FPrepared) {
+        if (kept->InUse)
+            kept->Dropped = true;
+        else
+            sqlite3_finalize(kept->Stmt);
+    }
+    FPrepared.clear();
     sqlite3_close_v2(FDb);
     FDb = nullptr;
 }
@@ -488,19 +515,38 @@ QByteArray ManyRowsInsert(const QString& oneRow, int params, int rows) {
 
 }  // namespace
 
-TSqlInsert::TSqlInsert(TSqlConnection& connection, const QString& insertSql)
-    : FDb(connection.Handle()), FSQL(insertSql) {
-    const QByteArray utf8 = insertSql.toUtf8();
-    if (sqlite3_prepare_v2(FDb, utf8.constData(), int(utf8.size()), &FOne, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(FOne);
-        FOne = nullptr;
-        Fail();
+TSqlInsert::TStatement::~TStatement() {
+    if (FKept && !FKept->Dropped) {
+        // Back to the connection, unbound: the texts bound last belong to the insert.
+        sqlite3_reset(FStmt);
+        sqlite3_clear_bindings(FStmt);
+        FKept->InUse = false;
+    } else {
+        sqlite3_finalize(FStmt);
     }
-    if (!FOne) throw ESqlError(QStringLiteral("No statement to insert with"), insertSql);
-    FParams = sqlite3_bind_parameter_count(FOne);
+}
+
+bool TSqlInsert::TStatement::Prepare(TSqlConnection& connection, const QByteArray& sql) {
+    if ((FKept = connection.Prepared(sql))) {
+        FStmt = FKept->Stmt;
+        return true;
+    }
+    if (sqlite3_prepare_v2(connection.Handle(), sql.constData(), int(sql.size()), &FStmt, nullptr) ==
+        SQLITE_OK)
+        return true;
+    sqlite3_finalize(FStmt);
+    FStmt = nullptr;
+    return false;
+}
+
+TSqlInsert::TSqlInsert(TSqlConnection& connection, const QString& insertSql)
+    : FConnection(connection), FDb(connection.Handle()), FSQL(insertSql) {
+    if (!FOne.Prepare(connection, insertSql.toUtf8())) Fail();
+    if (!FOne.Get()) throw ESqlError(QStringLiteral("No statement to insert with"), insertSql);
+    FParams = sqlite3_bind_parameter_count(FOne.Get());
     FRow.resize(size_t(FParams));
     const int limit = sqlite3_limit(FDb, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
-    if (FParams > 0 && sqlite3_stmt_readonly(FOne) == 0) {
+    if (FParams > 0 && sqlite3_stmt_readonly(FOne.Get()) == 0) {
         FBatchRows = std::max(1, std::min(kInsertBatchRows, limit / FParams));
         if (FBatchRows > 1) FManySQL = ManyRowsInsert(insertSql, FParams, FBatchRows);
         if (FManySQL.isEmpty()) FBatchRows = 1;
@@ -509,10 +555,7 @@ TSqlInsert::TSqlInsert(TSqlConnection& connection, const QString& insertSql)
     FDates.resize(1024);  // over 80 years of months
 }
 
-TSqlInsert::~TSqlInsert() {
-    sqlite3_finalize(FMany);
-    sqlite3_finalize(FOne);
-}
+TSqlInsert::~TSqlInsert() = default;
 
 void TSqlInsert::Fail() { ::Fail(FDb, FSQL); }
 
@@ -571,7 +614,7 @@ void TSqlInsert::Run(sqlite3_stmt* stmt, const TValue* values, int rows) {
 
 void TSqlInsert::AddRow() {
     if (FBatchRows == 1) {
-        Run(FOne, FRow.data(), 1);
+        Run(FOne.Get(), FRow.data(), 1);
         return;
     }
     TValue* to = FWaiting.data() + qsizetype(FWaitingRows) * FParams;
@@ -583,16 +626,14 @@ void TSqlInsert::AddRow() {
     }
     if (++FWaitingRows < FBatchRows) return;
     FWaitingRows = 0;  // whatever happens, these rows are done with
-    if (!FMany &&
-        sqlite3_prepare_v2(FDb, FManySQL.constData(), int(FManySQL.size()), &FMany, nullptr) != SQLITE_OK)
-        Fail();
-    Run(FMany, FWaiting.data(), FBatchRows);
+    if (!FMany.Get() && !FMany.Prepare(FConnection, FManySQL)) Fail();
+    Run(FMany.Get(), FWaiting.data(), FBatchRows);
 }
 
 void TSqlInsert::Finish() {
     const int waiting = FWaitingRows;
     FWaitingRows = 0;
-    for (int r = 0; r < waiting; ++r) Run(FOne, FWaiting.data() + qsizetype(r) * FParams, 1);
+    for (int r = 0; r < waiting; ++r) Run(FOne.Get(), FWaiting.data() + qsizetype(r) * FParams, 1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -22,6 +23,11 @@ class TSqlQuery;
 QString FormatISODate(const QDate& date);
 // An invalid QDate for anything that is not a well-formed "YYYY-MM-DD" date.
 QDate ParseISODate(const QString& text);
+
+// True where SQLite's SUM over a column adds its values one by one in table order in plain double
+// arithmetic (SQLite before 3.43, which sums with error compensation): there a sum of the values
+// as they were written, in the order written, is the sum SQLite reads back.
+bool SqlSumAddsInOrder();
 
 // SQLite's failures that a person can act on (the file is locked, read-only, or its disk is full)
 // read as a sentence about the file: what happened, what to do, and that nothing was lost. Any
@@ -95,6 +101,18 @@ private:
     std::vector<TSqlQuery*> FQueries;
     TTrace FTrace;
     void InstallTrace();
+
+    // Statements kept prepared from one use to the next, finalized by Close(): the result-table
+    // inserts, whose many-row form costs more to prepare than a small schedule costs to write.
+    friend class TSqlInsert;
+    struct TPrepared {
+        sqlite3_stmt* Stmt = nullptr;
+        bool InUse = false;
+        bool Dropped = false;  // by Close() while in use: its user finalizes it
+    };
+    std::map<QByteArray, std::shared_ptr<TPrepared>> FPrepared;
+    // The kept statement of sql, prepared on first use; empty when it is in use already.
+    std::shared_ptr<TPrepared> Prepared(const QByteArray& sql);
 };
 
 // A query object bound to the connection. SQL may hold several statements; named parameters
@@ -216,10 +234,27 @@ private:
     void Run(sqlite3_stmt* stmt, const TValue* values, int rows);
     [[noreturn]] void Fail();
 
+    // A statement kept by the connection, or one of this insert's own when that one is in use.
+    class TStatement {
+    public:
+        TStatement() = default;
+        TStatement(const TStatement&) = delete;
+        TStatement& operator=(const TStatement&) = delete;
+        ~TStatement();
+        // False when preparing failed (the connection has the message).
+        bool Prepare(TSqlConnection& connection, const QByteArray& sql);
+        sqlite3_stmt* Get() const { return FStmt; }
+
+    private:
+        sqlite3_stmt* FStmt = nullptr;
+        std::shared_ptr<TSqlConnection::TPrepared> FKept;
+    };
+
+    TSqlConnection& FConnection;
     sqlite3* FDb;
-    QString FSQL;                 // the one-row statement, also for messages
-    sqlite3_stmt* FOne = nullptr;   // the one-row statement
-    sqlite3_stmt* FMany = nullptr;  // FBatchRows rows at a time, prepared when first needed
+    QString FSQL;      // the one-row statement, also for messages
+    TStatement FOne;   // the one-row statement
+    TStatement FMany;  // FBatchRows rows at a time, prepared when first needed
     QByteArray FManySQL;
     int FParams = 0;
     int FBatchRows = 1;

@@ -162,6 +162,48 @@ private slots:
         QCOMPARE(q.FieldAsInteger("c"), 100);
     }
 
+    // The connection keeps the inserts' statements prepared between uses. Two inserts of one
+    // statement at once, a change of the table, and a reconnect (also while an insert is under
+    // way) each still store every row in order.
+    void typedInsertKeepsItsStatements() {
+        const QString sql = "INSERT INTO T (A, C) VALUES (:a, :c);";
+        auto add = [](TSqlInsert& insert, int from, int count) {
+            for (int i = from; i < from + count; ++i) {
+                insert.BindInteger(1, i);
+                insert.BindText(2, QByteArray::number(i));
+                insert.AddRow();
+            }
+        };
+        {
+            TSqlInsert first(*FCon, sql);
+            add(first, 0, 40);
+            first.Finish();
+            TSqlInsert second(*FCon, sql);  // the kept one is taken: this one prepares its own
+            add(second, 40, 40);
+            second.Finish();
+        }
+        FCon->ExecSQL("ALTER TABLE T ADD COLUMN E INT DEFAULT 5;");
+        {
+            TSqlInsert insert(*FCon, sql);
+            add(insert, 80, 40);
+            insert.Finish();
+            add(insert, 120, 10);
+            FCon->Close();  // rows added before a close are not inserted
+        }
+        TSqlInsert insert(*FCon, sql);  // reconnects
+        add(insert, 120, 40);
+        insert.Finish();
+        TSqlQuery q(*FCon);
+        q.SetSQL("SELECT group_concat(A) AS a, SUM(C = A) AS c, SUM(E) AS e FROM "
+                 "(SELECT A, C, E FROM T ORDER BY rowid);");
+        q.Open();
+        QStringList expected;
+        for (int i = 0; i < 160; ++i) expected << QString::number(i);
+        QCOMPARE(q.FieldAsString("a"), expected.join(','));
+        QCOMPARE(q.FieldAsInteger("c"), 160);
+        QCOMPARE(q.FieldAsInteger("e"), 5 * 160);
+    }
+
     // A failing row fails its batch; the transaction then takes back every row inserted before.
     void typedInsertReportsFailures() {
         FCon->ExecSQL("CREATE TABLE U (K INTEGER PRIMARY KEY, V TEXT NOT NULL);");
