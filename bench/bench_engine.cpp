@@ -63,8 +63,8 @@ void Goalpost(benchmark::State& state, TPlanFile& file, int months) {
 void DashboardRefresh(benchmark::State& state, TPlanFile& file) {
     TEngineOps ops(file.Con());
     for (auto _ : state) {
-        ops.BothSchedules(25);
-        benchmark::DoNotOptimize(MakeDashboardTexts(file.Con()).lblR3C6);
+        const TSchedulesFigures figures = ops.BothSchedules(25);
+        benchmark::DoNotOptimize(MakeDashboardTexts(file.Con(), figures).lblR3C6);
     }
 }
 

@@ -50,15 +50,22 @@ QString TDashboardTexts::Text(const QString& labelName) const {
 }
 
 TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const QLocale& locale) {
+    // One pass over each result table for its interest, months and last date.
+    TDebtReduction dr(connection);
+    return MakeDashboardTexts(connection, {dr.FiguresMinPmt(), dr.FiguresKelvo()}, locale);
+}
+
+TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const TSchedulesFigures& written,
+                                   const QLocale& locale) {
     TDebtReduction dr(connection);
     TDashboardTexts t;
 
-    // One pass over each result table for its interest, months and last date. Only a schedule
-    // that reached its limit can have left a debt owing: the rows at the limit are read only then.
+    // Only a schedule that reached its limit can have left a debt owing: the rows at the limit
+    // are read only then.
     const int debtCount = dr.DebtCount();
     const double totalDebt = dr.TotalDebt();
-    const TScheduleFigures min = dr.FiguresMinPmt();
-    const TScheduleFigures kelvo = dr.FiguresKelvo();
+    const TScheduleFigures& min = written.MinPmt;
+    const TScheduleFigures& kelvo = written.Kelvo;
     const double interestMin = min.Interest;
     const double interestKelvo = kelvo.Interest;
     const int monthsMin = min.Months;

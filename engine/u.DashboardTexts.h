@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class TSqlConnection;
+struct TSchedulesFigures;
 
 struct TDashboardTexts {
     // label texts exactly as the dashboard shows them
@@ -30,6 +31,10 @@ struct TDashboardTexts {
 // Reads every figure afresh from the result tables; the caller computes both schedules first.
 // Month names follow `locale`; numbers are whole units with a comma between thousands.
 TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const QLocale& locale = QLocale());
+// The same texts, with the figures of the two schedules as they were just written
+// (TEngineOps::BothSchedules) rather than read back; the rest is read from the tables.
+TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const TSchedulesFigures& written,
+                                   const QLocale& locale = QLocale());
 
 
 // What the debt-free date cell shows for a plan that stops with money still owed.

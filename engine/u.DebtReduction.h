@@ -29,6 +29,10 @@ struct TScheduleFigures {
     QString LastDateText;  // the latest payment date as stored; empty for an empty table
 };
 
+struct TSchedulesFigures {
+    TScheduleFigures MinPmt, Kelvo;
+};
+
 class TDebtReduction {
 public:
     explicit TDebtReduction(TSqlConnection& connection);

@@ -14,7 +14,7 @@ const QString kHyphens(49, '-');
 
 }  // namespace
 
-void TEngineOps::MinimumPayments(double minPmtAllowed) {
+void TEngineOps::MinimumPayments(double minPmtAllowed, TScheduleFigures* figures) {
     const TEnded ended(FObserver);
     if (FObserver) FObserver->ClearMemo();
     QElapsedTimer sw;
@@ -24,11 +24,11 @@ void TEngineOps::MinimumPayments(double minPmtAllowed) {
     const TMinPmtArray rows = ComputeMinimumPayments(plan, minPmtAllowed, FObserver);
     Log(QStringLiteral("Calculations took %1 miliseconds").arg(sw.elapsed()));
     sw.restart();
-    WriteMinPaymentsTable(FConnection, rows);
+    WriteMinPaymentsTable(FConnection, rows, figures);
     Log(QStringLiteral("SQL INSERT using ArrayDML %1 miliseconds").arg(sw.elapsed()));
 }
 
-void TEngineOps::KelvoPayments(std::optional<double> overridePledge) {
+void TEngineOps::KelvoPayments(std::optional<double> overridePledge, TScheduleFigures* figures) {
     const TEnded ended(FObserver);
     TPaymentPlan plan;
     PreparePaymentPlan(FConnection, plan);
@@ -40,16 +40,18 @@ void TEngineOps::KelvoPayments(std::optional<double> overridePledge) {
     Log(QStringLiteral("Calculations took %1 ms").arg(sw.elapsed()));
     Log(QStringLiteral("After PmtPlan.NumMonths: %1").arg(plan.NumMonths));
     sw.restart();
-    WriteKTPaymentsTable(FConnection, plan);
+    WriteKTPaymentsTable(FConnection, plan, figures);
     Log(QStringLiteral("Database writes took %1 ms").arg(sw.elapsed()));
 }
 
-void TEngineOps::BothSchedules(double minPmtAllowed) {
+TSchedulesFigures TEngineOps::BothSchedules(double minPmtAllowed) {
     // One commit rather than one per table: each commit waits for the disk.
     TSqlTransaction transaction(FConnection);
-    MinimumPayments(minPmtAllowed);
-    KelvoPayments();
+    TSchedulesFigures figures;
+    MinimumPayments(minPmtAllowed, &figures.MinPmt);
+    KelvoPayments(std::nullopt, &figures.Kelvo);
     transaction.Commit();
+    return figures;
 }
 
 double TEngineOps::NoPledgeMoney() {

@@ -5,6 +5,7 @@
 // own.
 #pragma once
 
+#include "u.DebtReduction.h"
 #include "u.PledgeSearch.h"
 
 #include <optional>
@@ -19,14 +20,17 @@ public:
     IEngineObserver* Observer() const { return FObserver; }
     void SetObserver(IEngineObserver* observer) { FObserver = observer; }
 
-    // The minimum-payment schedule into tblMinPaymentsFromArray; clears the log first.
-    void MinimumPayments(double minPmtAllowed);
+    // The minimum-payment schedule into tblMinPaymentsFromArray; clears the log first. Given
+    // `figures`, they receive what the dashboard reads of the new rows.
+    void MinimumPayments(double minPmtAllowed, TScheduleFigures* figures = nullptr);
     // The Kelvo schedule with the plan's own pledge into tblKTPaymentsFromArray; with a pledge
     // given, that pledge is paid from month 1 instead (as the searches do).
-    void KelvoPayments(std::optional<double> overridePledge = std::nullopt);
+    void KelvoPayments(std::optional<double> overridePledge = std::nullopt,
+                       TScheduleFigures* figures = nullptr);
     // Both schedules as the dashboard shows them, minimum payments first, the two tables
-    // replaced in one commit: a failure in either leaves both as they were.
-    void BothSchedules(double minPmtAllowed);
+    // replaced in one commit: a failure in either leaves both as they were. Answers what the
+    // dashboard reads of them.
+    TSchedulesFigures BothSchedules(double minPmtAllowed);
     // The Kelvo schedule without pledge money into tblKTPaymentsFromArray; answers the pledge
     // that pays everything off in one month.
     double NoPledgeMoney();

@@ -1,10 +1,13 @@
 #include "u.PlanIO.h"
 
+#include "u.DebtReduction.h"
 #include "u.Sql.h"
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -156,9 +159,60 @@ private:
     QByteArray FOther;
 };
 
+// What the dashboard reads of a result table, taken from the rows as they are written: the
+// interest summed in table order and rounded by the database's own ROUND, the largest payment
+// number, the latest date. Where the database could read back anything else (a SQLite that sums
+// with error compensation, a whole sum beyond exact doubles, a date whose text does not sort like
+// the date), the figures are read back from the table instead.
+class TWrittenFigures {
+public:
+    void Add(double interest, int number, const QDate& date) {
+        FSum += interest;
+        FExact = FExact && std::fabs(FSum) < 9007199254740992.0;  // 2^53
+        FMonths = std::max(FMonths, number);
+        const qint64 day = date.toJulianDay();  // an invalid date's is out of any range
+        FSortsAsText = FSortsAsText && day >= FirstISODay() && day <= LastISODay();
+        FLastDay = std::max(FLastDay, day);
+        ++FRows;
+    }
+    TScheduleFigures Figures(TSqlConnection& connection,
+                             TScheduleFigures (TDebtReduction::*readBack)()) const {
+        if (!SqlSumAddsInOrder() || !FExact || !FSortsAsText)
+            return (TDebtReduction(connection).*readBack)();
+        TScheduleFigures f;
+        if (FRows == 0) return f;
+        TSqlQuery round(connection);
+        round.SetSQL(QStringLiteral("SELECT ROUND( :s )"));
+        round.Bind(QStringLiteral(":s"), FSum);
+        round.Open();
+        f.Interest = round.FieldValue(0).toDouble();
+        f.Months = FMonths;
+        f.LastDateText = FormatISODate(QDate::fromJulianDay(FLastDay));
+        return f;
+    }
+
+private:
+    // Dates written as four-digit years, whose texts sort as the dates do.
+    static qint64 FirstISODay() {
+        static const qint64 day = QDate(1, 1, 1).toJulianDay();
+        return day;
+    }
+    static qint64 LastISODay() {
+        static const qint64 day = QDate(9999, 12, 31).toJulianDay();
+        return day;
+    }
+    double FSum = 0;
+    bool FExact = true;
+    bool FSortsAsText = true;
+    int FMonths = 0;
+    qint64 FLastDay = std::numeric_limits<qint64>::min();
+    qsizetype FRows = 0;
+};
+
 }  // namespace
 
-void WriteMinPaymentsTable(TSqlConnection& connection, const TMinPmtArray& rows) {
+void WriteMinPaymentsTable(TSqlConnection& connection, const TMinPmtArray& rows,
+                           TScheduleFigures* figures) {
     TSqlTransaction transaction(connection);
     connection.ExecSQL(QStringLiteral("DELETE FROM tblMinPaymentsFromArray;"));
     TSqlInsert insert(
@@ -168,7 +222,9 @@ void WriteMinPaymentsTable(TSqlConnection& connection, const TMinPmtArray& rows)
             "Balance, Payment, Interest, Principal, NewBalance ) VALUES ( :cn, :dt, :pn, :pd, "
             ":bal, :pmt, :int, :pri, :nbal );"));
     TNameBytes names;
+    TWrittenFigures written;
     for (const TMinimumPayments& r : rows) {
+        if (figures) written.Add(r.Interest, r.PmtNumber, r.PmtDate);
         const QByteArray& name = names.Of(r.CreditorName);
         insert.BindText(1, name);
         insert.BindInteger(2, r.Debt + 1);
@@ -183,9 +239,11 @@ void WriteMinPaymentsTable(TSqlConnection& connection, const TMinPmtArray& rows)
     }
     insert.Finish();
     transaction.Commit();
+    if (figures) *figures = written.Figures(connection, &TDebtReduction::FiguresMinPmt);
 }
 
-void WriteKTPaymentsTable(TSqlConnection& connection, const TPaymentPlan& plan) {
+void WriteKTPaymentsTable(TSqlConnection& connection, const TPaymentPlan& plan,
+                          TScheduleFigures* figures) {
     TSqlTransaction transaction(connection);
     connection.ExecSQL(QStringLiteral("DELETE FROM tblKTPaymentsFromArray;"));
     TSqlInsert insert(
@@ -195,7 +253,9 @@ void WriteKTPaymentsTable(TSqlConnection& connection, const TPaymentPlan& plan) 
             "CreditorName, StartBalance, PaymentAmount, Interest, Principal, NewBalance ) VALUES ( "
             ":rn, :pn, :pd, :pri, :cn, :sb, :pa, :in, :pr, :nb );"));
     TNameBytes names;
+    TWrittenFigures written;
     for (const TKTPayment& r : plan.KTPayments) {
+        if (figures) written.Add(r.Interest, r.PaymentNumber, r.PaymentDate);
         const QByteArray& name = names.Of(r.CreditorName);
         insert.BindInteger(1, r.RecordNum);
         insert.BindInteger(2, r.PaymentNumber);
@@ -211,4 +271,5 @@ void WriteKTPaymentsTable(TSqlConnection& connection, const TPaymentPlan& plan) 
     }
     insert.Finish();
     transaction.Commit();
+    if (figures) *figures = written.Figures(connection, &TDebtReduction::FiguresKelvo);
 }

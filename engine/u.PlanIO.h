@@ -5,6 +5,7 @@
 #include "u.PaymentPlan.h"
 
 class TSqlConnection;
+struct TScheduleFigures;
 
 // The fixed debt orders LoadPaymentPlan can read in; every engine operation uses ocPriority.
 enum class TOrderChoice { ocAvalanche, ocSnowball, ocPriority };
@@ -18,5 +19,9 @@ void PreparePaymentPlan(TSqlConnection& connection, TPaymentPlan& plan);
 
 // Replace the rows of tblMinPaymentsFromArray / tblKTPaymentsFromArray. The delete and one
 // prepared INSERT over all rows run in one transaction: a failure leaves the old rows in place.
-void WriteMinPaymentsTable(TSqlConnection& connection, const TMinPmtArray& rows);
-void WriteKTPaymentsTable(TSqlConnection& connection, const TPaymentPlan& plan);
+// Given `figures`, they receive what the dashboard reads of the new rows, the same values as
+// TDebtReduction's FiguresMinPmt / FiguresKelvo, mostly without reading the table back.
+void WriteMinPaymentsTable(TSqlConnection& connection, const TMinPmtArray& rows,
+                           TScheduleFigures* figures = nullptr);
+void WriteKTPaymentsTable(TSqlConnection& connection, const TPaymentPlan& plan,
+                          TScheduleFigures* figures = nullptr);

@@ -262,8 +262,8 @@ TfDebtReduction::~TfDebtReduction() = default;
 void TfDebtReduction::UpdateDataLabels() {
     // Minimum payments first, then the Kelvo plan: the developer panel's log shows them in that
     // order, as if its two buttons had been pressed.
-    FEngine.BothSchedules(TAppinfo::GetMinPmtAllowed());
-    ShowTexts(MakeDashboardTexts(FEngine.Connection()));
+    const TSchedulesFigures figures = FEngine.BothSchedules(TAppinfo::GetMinPmtAllowed());
+    ShowTexts(MakeDashboardTexts(FEngine.Connection(), figures));
 }
 
 void TfDebtReduction::ShowTexts(const TDashboardTexts& t) {

@@ -9,6 +9,7 @@
 #include "u.PlanIO.h"
 #include "u.Schedules.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <cmath>
@@ -345,50 +346,65 @@ private slots:
         QCOMPARE(dr.DebtCount(), 6);
     }
 
-    // The one-pass figures of each schedule are the figures read one by one, to the last bit:
-    // fractional and whole interest amounts, schedules that stop at their limit, empty tables.
-    void figuresInOnePass_data() {
+    // What the dashboard reads of each schedule is the same to the last bit whichever way it is
+    // taken: from the rows as they are written, in one pass over the table, or figure by figure.
+    // Fractional and whole interest amounts, schedules that stop at their limit, dates past the
+    // year 9999 (whose texts sort unlike the dates), empty tables, generated plans.
+    void figuresOfTheResultTables_data() {
         QTest::addColumn<QString>("plan");
         QTest::newRow("sample") << QString();
-        QTest::newRow("never ends")
-            << "DELETE FROM OneOffPayments; DELETE FROM Debts; UPDATE Plan SET PledgeMoney = 0;"
-               "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
-               "VALUES (1, 'Loan', 'Fine Card', 12, 1000, 100), (2, 'Loan', 'Stuck', 24, 10000, 100);";
-        QString many = "DELETE FROM Debts; UPDATE Plan SET PledgeMoney = 300; INSERT INTO Debts "
-                       "(Priority, DebtType, CreditorName, APR, Balance, Payment) VALUES ";
-        for (int i = 1; i <= 40; ++i) {
-            const double balance = 400 + (i * 7919) % 9600 + (i % 3) * 0.37;
-            const double apr = 8.9 + (i * 37) % 21;
-            many += QString("%1(%2, 'Credit Card', 'C%2', %3, %4, %5)")
-                        .arg(i > 1 ? "," : "")
-                        .arg(i)
-                        .arg(apr)
-                        .arg(balance)
-                        .arg(std::ceil(balance * apr / 1200 + balance * 0.015));
-        }
-        QTest::newRow("forty cards") << many + ";";
+        const QString stuck =
+            "DELETE FROM OneOffPayments; DELETE FROM Debts; UPDATE Plan SET PledgeMoney = 0;"
+            "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
+            "VALUES (1, 'Loan', 'Fine Card', 12, 1000, 100), (2, 'Loan', 'Stuck', 24, 10000, 100);";
+        QTest::newRow("never ends") << stuck;
+        QTest::newRow("past the year 9999") << stuck + "UPDATE Plan SET StartDate = '9990-01-01';";
         QTest::newRow("empty tables") << "DELETE FROM Debts; DELETE FROM OneOffPayments;";
+        QRandomGenerator rng(20261212);
+        for (int n = 1; n <= 12; ++n) {
+            QString plan = QString("DELETE FROM Debts; UPDATE Plan SET PledgeMoney = %1; "
+                                   "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, "
+                                   "Balance, Payment) VALUES ")
+                               .arg(rng.bounded(6) * 50);
+            const int debts = 1 + rng.bounded(n * 4);
+            for (int i = 1; i <= debts; ++i) {
+                const double balance = rng.bounded(2000000) / 100.0 + 100;
+                const double apr = rng.bounded(3000) / 100.0;
+                const double payment = std::ceil(balance * (apr / 1200 + 0.01)) + rng.bounded(40);
+                plan += QString("%1(%2, '%3', 'D%2', %4, %5, %6)")
+                            .arg(i > 1 ? "," : "")
+                            .arg(i)
+                            .arg(i % 4 ? "Credit Card" : "Loan")
+                            .arg(apr)
+                            .arg(balance, 0, 'f', 2)
+                            .arg(payment);
+            }
+            QTest::addRow("generated %d", n) << plan + ";";
+        }
     }
-    void figuresInOnePass() {
+    void figuresOfTheResultTables() {
         QFETCH(QString, plan);
         if (!plan.isEmpty()) Exec(Con(), plan);
         TEngineOps ops(Con());
-        ops.MinimumPayments(25);
-        ops.KelvoPayments();
+        const TSchedulesFigures written = ops.BothSchedules(25);
         TDebtReduction dr(Con());
-        const TScheduleFigures min = dr.FiguresMinPmt();
-        const TScheduleFigures kelvo = dr.FiguresKelvo();
-        const double interest[] = {dr.InterestMinPmt(), dr.InterestKelvo()};
-        QCOMPARE(std::memcmp(&min.Interest, &interest[0], sizeof(double)), 0);
-        QCOMPARE(std::memcmp(&kelvo.Interest, &interest[1], sizeof(double)), 0);
-        QCOMPARE(min.Months, dr.MonthsMinPmt());
-        QCOMPARE(kelvo.Months, dr.MonthsKelvo());
-        if (min.Months == 0) {
-            QVERIFY(min.LastDateText.isEmpty() && kelvo.LastDateText.isEmpty());
-            return;
+        const TSchedulesFigures onePass{dr.FiguresMinPmt(), dr.FiguresKelvo()};
+        const double oneByOne[] = {dr.InterestMinPmt(), dr.InterestKelvo()};
+        const TScheduleFigures* kinds[][2] = {{&written.MinPmt, &onePass.MinPmt},
+                                              {&written.Kelvo, &onePass.Kelvo}};
+        for (int k = 0; k < 2; ++k) {
+            for (const TScheduleFigures* f : kinds[k]) {
+                QCOMPARE(std::memcmp(&f->Interest, &oneByOne[k], sizeof(double)), 0);
+                QCOMPARE(f->Months, k ? dr.MonthsKelvo() : dr.MonthsMinPmt());
+            }
+            QCOMPARE(kinds[k][0]->LastDateText, kinds[k][1]->LastDateText);
         }
-        QCOMPARE(TDebtReduction::ParseISODate(min.LastDateText), dr.DebtFreeDateMinPmt());
-        QCOMPARE(TDebtReduction::ParseISODate(kelvo.LastDateText), dr.DebtFreeDateKelvo());
+        if (onePass.MinPmt.Months == 0) {
+            QVERIFY(onePass.MinPmt.LastDateText.isEmpty() && onePass.Kelvo.LastDateText.isEmpty());
+        } else {
+            QCOMPARE(TDebtReduction::ParseISODate(onePass.MinPmt.LastDateText), dr.DebtFreeDateMinPmt());
+            QCOMPARE(TDebtReduction::ParseISODate(onePass.Kelvo.LastDateText), dr.DebtFreeDateKelvo());
+        }
     }
 
     void operationsAndTheirLog() {
