@@ -1,7 +1,7 @@
 // Speed of the payoff engine on the sample plan of the template database and on a large
 // generated plan: the schedules in memory, the Goalpost search, and a full dashboard refresh
-// (both schedules computed and written to a database file, every figure the dashboard shows read
-// back and turned into its text).
+// (both schedules computed and written to a database file in one commit, then every figure the
+// dashboard shows, taken as the dashboard takes them, turned into its text).
 #include "BenchPlanFile.h"
 #include "u.DashboardTexts.h"
 #include "u.EngineOps.h"
