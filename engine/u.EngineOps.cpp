@@ -15,11 +15,16 @@ const QString kHyphens(49, '-');
 }  // namespace
 
 void TEngineOps::MinimumPayments(double minPmtAllowed, TScheduleFigures* figures) {
+    TPaymentPlan plan;
+    MinimumPayments(minPmtAllowed, figures, plan);
+}
+
+void TEngineOps::MinimumPayments(double minPmtAllowed, TScheduleFigures* figures,
+                                 TPaymentPlan& plan) {
     const TEnded ended(FObserver);
     if (FObserver) FObserver->ClearMemo();
     QElapsedTimer sw;
     sw.start();
-    TPaymentPlan plan;
     LoadPaymentPlan(FConnection, plan, TOrderChoice::ocPriority);
     const TMinPmtArray rows = ComputeMinimumPayments(plan, minPmtAllowed, FObserver);
     Log(QStringLiteral("Calculations took %1 miliseconds").arg(sw.elapsed()));
@@ -29,9 +34,19 @@ void TEngineOps::MinimumPayments(double minPmtAllowed, TScheduleFigures* figures
 }
 
 void TEngineOps::KelvoPayments(std::optional<double> overridePledge, TScheduleFigures* figures) {
+    KelvoPayments(overridePledge, figures, nullptr);
+}
+
+void TEngineOps::KelvoPayments(std::optional<double> overridePledge, TScheduleFigures* figures,
+                               const TPaymentPlan* loaded) {
     const TEnded ended(FObserver);
     TPaymentPlan plan;
-    PreparePaymentPlan(FConnection, plan);
+    if (loaded) {
+        plan = *loaded;
+        InitializeWorkArrays(plan);
+    } else {
+        PreparePaymentPlan(FConnection, plan);
+    }
     Log(QStringLiteral("Initialize PmtPlan.NumMonths: %1").arg(plan.NumMonths));
     QElapsedTimer sw;
     sw.start();
@@ -45,11 +60,13 @@ void TEngineOps::KelvoPayments(std::optional<double> overridePledge, TScheduleFi
 }
 
 TSchedulesFigures TEngineOps::BothSchedules(double minPmtAllowed) {
-    // One commit rather than one per table: each commit waits for the disk.
+    // One commit rather than one per table: each commit waits for the disk. The plan is read
+    // once for both: writing a result table leaves the working tables as they are.
     TSqlTransaction transaction(FConnection);
     TSchedulesFigures figures;
-    MinimumPayments(minPmtAllowed, &figures.MinPmt);
-    KelvoPayments(std::nullopt, &figures.Kelvo);
+    TPaymentPlan plan;
+    MinimumPayments(minPmtAllowed, &figures.MinPmt, plan);
+    KelvoPayments(std::nullopt, &figures.Kelvo, &plan);
     transaction.Commit();
     return figures;
 }

@@ -56,6 +56,12 @@ private:
         IEngineObserver* FObserver;
     };
 
+    // The minimum-payment schedule of the plan read into `plan`; the Kelvo schedule of a copy of
+    // `loaded` when given, else of the plan read afresh.
+    void MinimumPayments(double minPmtAllowed, TScheduleFigures* figures, TPaymentPlan& plan);
+    void KelvoPayments(std::optional<double> overridePledge, TScheduleFigures* figures,
+                       const TPaymentPlan* loaded);
+
     void Log(const QString& line) {
         if (FObserver) FObserver->AddMemoLine(line);
     }
