@@ -363,8 +363,16 @@ void TSqlQuery::KeepCursor(sqlite3_stmt* stmt, const QString& sql, bool hasRow) 
     FCursorSQL = sql;
     FHasRow = hasRow;
     FColumns.clear();
-    for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+    FColumnsAsNamed.clear();
+    const int count = sqlite3_column_count(stmt);
+    for (int c = 0; c < count; ++c)
         FColumns.insert(QString::fromUtf8(sqlite3_column_name(stmt, c)).toLower(), c);
+    // The names as the statement spells them, which is how callers mostly ask: found without
+    // making a lower-case copy of the name on every read.
+    for (int c = 0; c < count; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        FColumnsAsNamed.insert(name, FColumns.value(name.toLower()));
+    }
 }
 
 void TSqlQuery::Run(bool keepLastResult) {
@@ -403,6 +411,7 @@ void TSqlQuery::Close() {
     FCursor = nullptr;
     FHasRow = false;
     FColumns.clear();
+    FColumnsAsNamed.clear();
 }
 
 void TSqlQuery::Next() {
@@ -421,8 +430,12 @@ QString TSqlQuery::FieldName(int index) const {
 
 int TSqlQuery::FieldIndex(const QString& name) const {
     if (!FCursor) throw ESqlError(QStringLiteral("The query is not open."), FSQL);
-    const auto it = FColumns.constFind(name.toLower());
-    if (it == FColumns.cend()) throw ESqlError(QStringLiteral("Field '%1' not found").arg(name), FCursorSQL.trimmed());
+    auto it = FColumnsAsNamed.constFind(name);
+    if (it == FColumnsAsNamed.cend()) {
+        it = FColumns.constFind(name.toLower());
+        if (it == FColumns.cend())
+            throw ESqlError(QStringLiteral("Field '%1' not found").arg(name), FCursorSQL.trimmed());
+    }
     if (!FHasRow) throw ESqlError(QStringLiteral("No current record for field '%1'").arg(name), FCursorSQL.trimmed());
     return it.value();
 }

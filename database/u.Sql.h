@@ -173,7 +173,8 @@ private:
     QHash<QString, QVariant> FParams;
     sqlite3_stmt* FCursor = nullptr;
     QString FCursorSQL;
-    QHash<QString, int> FColumns;
+    QHash<QString, int> FColumns;         // by lower-case name
+    QHash<QString, int> FColumnsAsNamed;  // by the name as spelt, to the same column
     bool FHasRow = false;
     int FRowsAffected = 0;
 };
