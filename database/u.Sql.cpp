@@ -157,10 +157,6 @@ int BindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // Before the library's first use: no count of the memory it holds, which would otherwise take a
 // process-wide lock on every allocation. Nothing of ours reads that count.
 void ConfigureLibrary() {
