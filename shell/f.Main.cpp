@@ -193,6 +193,7 @@ void TfMain::CreateMenus() {
         FTabsVisible = !FTabsVisible;
         tcRight->setTabVisible(tcRight->indexOf(tabLog), FTabsVisible);
         tcRight->setTabVisible(tcRight->indexOf(tabPaymentRec), FTabsVisible);
+        UpdateTabs();
     });
 
     TAppinfo::OnMinPmtAllowedTicked = [this](int value) {
@@ -241,6 +242,8 @@ void TfMain::CreateLayout() {
     tcRight->addTab(tabLog, QStringLiteral("Log"));
     tcRight->setTabVisible(3, false);
     tcRight->setTabVisible(4, false);
+    // Ctrl+Tab passes over disabled tabs but not over hidden ones: hidden tabs are disabled too.
+    tcRight->setTabEnabled(4, false);
 
     Memo1 = new QPlainTextEdit(tabLog);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -353,7 +356,9 @@ void TfMain::SetDebtsTabActive() { tcRight->setCurrentWidget(tabDebts); }
 
 void TfMain::UpdateTabs() {
     const bool hasDebts = fDebts && fDebts->sgDebts && fDebts->sgDebts->rowCount() > 0;
-    for (QWidget* tab : {tabPaymentRec, tabDebtReduction, tabReports}) tcRight->setTabEnabled(tcRight->indexOf(tab), hasDebts);
+    for (QWidget* tab : {tabDebtReduction, tabReports}) tcRight->setTabEnabled(tcRight->indexOf(tab), hasDebts);
+    tcRight->setTabEnabled(tcRight->indexOf(tabPaymentRec), hasDebts && FTabsVisible);
+    tcRight->setTabEnabled(tcRight->indexOf(tabLog), FTabsVisible);
     mbExportSchedules->setEnabled(hasDebts);
 }
 

@@ -121,6 +121,31 @@ private slots:
         QCOMPARE(heard(), (QStringList{"Debts (selected)", "Debt Reduction", "Reports", "Payment Rec", "Log"}));
     }
 
+    // Ctrl+Tab walks the tabs a person can see and choose, and no hidden one.
+    void keyboardWalksTheShownTabs() {
+        TProgram program;
+        TfMain* main = program.main.get();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        auto walk = [main] {
+            QStringList titles;
+            for (int i = 0; i < 5; ++i) {
+                QTest::keyClick(main->tcRight, Qt::Key_Tab, Qt::ControlModifier);
+                titles << main->tcRight->tabText(main->tcRight->currentIndex());
+            }
+            return titles;
+        };
+        QCOMPARE(walk(), QStringList(5, "Debts"));
+        program.Open(3);
+        QCOMPARE(walk(), (QStringList{"Debt Reduction", "Reports", "Debts", "Debt Reduction", "Reports"}));
+        main->tcRight->setCurrentWidget(main->tabDebts);
+        main->mbToggleLog->trigger();
+        QCOMPARE(walk(), (QStringList{"Debt Reduction", "Reports", "Payment Rec", "Log", "Debts"}));
+        main->mbToggleLog->trigger();
+        main->tcRight->setCurrentWidget(main->tabDebts);
+        QCOMPARE(walk(), (QStringList{"Debt Reduction", "Reports", "Debts", "Debt Reduction", "Reports"}));
+    }
+
     void unsavedChangesQuestion_data() {
         QTest::addColumn<int>("command");
         QTest::addColumn<int>("answer");
