@@ -199,7 +199,6 @@ void DoKelvoCalculations(TPaymentPlan& plan, double overridePledge, bool useOver
             if (due > 0 && pool == 0 && w.handOver == hoNothing && w.roundedP == kt[i].P) {
                 // Nothing in the pool for a debt that pays its regular payment: the amount paid
                 // is RoundCents(0 + P), and the balance RoundCents(due - P), which pass 1 left.
-                pool = 0;
                 workPmt = w.roundedP;
             } else if (due > 0) {
                 double paid = RoundCents(pool + workPmt);
