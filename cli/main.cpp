@@ -249,8 +249,7 @@ int Plans(TSqlConnection& con) {
 
 int Summary(TSqlConnection& con, double minPayment) {
     TEngineOps ops(con);
-    ops.MinimumPayments(minPayment);
-    ops.KelvoPayments();
+    ops.BothSchedules(minPayment);
     TDebtReduction dr(con);
     const int monthsMin = dr.MonthsMinPmt(), monthsKelvo = dr.MonthsKelvo();
     // A schedule that stops at its limit with money owed has no debt-free date, and comparing
@@ -286,8 +285,7 @@ int Summary(TSqlConnection& con, double minPayment) {
 // never ends: what the planner's Debt Reduction tab shows for the plan.
 int Dashboard(TSqlConnection& con, double minPayment) {
     TEngineOps ops(con);
-    ops.MinimumPayments(minPayment);
-    ops.KelvoPayments();
+    ops.BothSchedules(minPayment);
     const TDashboardTexts t = MakeDashboardTexts(con);
     TJsonObject o;
     for (const QString& name : TDashboardTexts::LabelNames()) o.Add(name, t.Text(name));
@@ -430,8 +428,7 @@ int Report(TSqlConnection& con, const TReportRequest& request, double minPayment
         return 0;
     }
     TEngineOps ops(con);
-    ops.MinimumPayments(minPayment);
-    ops.KelvoPayments();
+    ops.BothSchedules(minPayment);
     WriteReport(PrepareReport(request.kind, con, context), request.out);
     return 0;
 }

@@ -486,8 +486,7 @@ void TfMain::ExportSchedules() {
                           .arg(QDir::toNativeSeparators(path)),
                       3) != mrYes)
         return;
-    FEngine->MinimumPayments(TAppinfo::GetMinPmtAllowed());
-    FEngine->KelvoPayments();
+    FEngine->BothSchedules(TAppinfo::GetMinPmtAllowed());
     WriteSchedulesCsv(FStore.conSQLite, path);
     Log(QStringLiteral("Schedules exported to ") + QDir::toNativeSeparators(path));
 }
