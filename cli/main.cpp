@@ -258,8 +258,7 @@ int Summary(TSqlConnection& con, double minPayment) {
     const bool endsMin = dr.UnpaidDebtsMinPmt().empty(), endsKelvo = dr.UnpaidDebtsKelvo().empty();
     const bool bothEnd = endsMin && endsKelvo;
     const QString null = QStringLiteral("null");
-    QStringList warnings;
-    for (const QString& w : MakeDashboardTexts(con).Warnings) warnings << JsonString(w);
+    const QStringList warnings = MakeDashboardTexts(con).Warnings;
     TJsonObject o;
     o.Add("DebtCount", dr.DebtCount())
         .AddRaw("TotalDebt", NumberText(dr.TotalDebt()))
@@ -276,7 +275,7 @@ int Summary(TSqlConnection& con, double minPayment) {
         .AddRaw("YearsMonths", bothEnd ? JsonString(dr.YearsMonths()) : null)
         .AddRaw("YrMo", bothEnd ? JsonString(dr.YrMo()) : null)
         .Add("KelvoMonthsNoPledgeMoney", ops.KelvoMonthsNoPledgeMoney())
-        .AddRaw("Warnings", '[' + warnings.join(QStringLiteral(", ")) + ']');
+        .AddRaw("Warnings", JsonStrings(warnings));
     Print(o.Text(QStringLiteral("  ")) + '\n');
     return 0;
 }
@@ -296,9 +295,7 @@ int Dashboard(TSqlConnection& con, double minPayment) {
         .AddRaw("BarInterestKelvo", NumberText(t.BarInterestKelvo))
         .AddRaw("BarMonthsMinPmt", NumberText(t.BarMonthsMinPmt))
         .AddRaw("BarMonthsKelvo", NumberText(t.BarMonthsKelvo));
-    QStringList warnings;
-    for (const QString& w : t.Warnings) warnings << JsonString(w);
-    o.AddRaw("Warnings", '[' + warnings.join(QStringLiteral(", ")) + ']');
+    o.AddRaw("Warnings", JsonStrings(t.Warnings));
     Print(o.Text(QStringLiteral("  ")) + '\n');
     return 0;
 }
@@ -348,8 +345,7 @@ int Compare(TSqlConnection& con, double minPayment) {
     const TStrategyComparison comparison = CompareStrategies(plan, minPayment);
     QStringList rows;
     for (const TStrategyResult& r : comparison.Rows) {
-        QStringList order, debts;
-        for (const QString& name : r.PayoffOrder) order << JsonString(name);
+        QStringList debts;
         for (const TDebtPayoff& d : r.Debts)
             debts << TJsonObject()
                          .Add("CreditorName", d.CreditorName)
@@ -363,8 +359,8 @@ int Compare(TSqlConnection& con, double minPayment) {
                     .AddRaw("DebtFreeDate", OptionalDateJson(r.DebtFreeDate))
                     .AddRaw("Interest", NumberText(r.Interest))
                     .AddRaw("InterestSaved", NumberText(r.InterestSaved))
-                    .AddRaw("PayoffOrder", '[' + order.join(QStringLiteral(", ")) + ']')
-                    .AddRaw("Debts", '[' + debts.join(QStringLiteral(", ")) + ']')
+                    .AddRaw("PayoffOrder", JsonStrings(r.PayoffOrder))
+                    .AddRaw("Debts", JsonArray(debts))
                     .Text();
     }
     // One strategy a line, as the schedules print one row a line.

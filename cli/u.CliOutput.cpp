@@ -45,6 +45,15 @@ QString JsonString(const QString& text) {
     return out;
 }
 
+QString JsonArray(const QStringList& items) { return '[' + items.join(QStringLiteral(", ")) + ']'; }
+
+QString JsonStrings(const QStringList& texts) {
+    QStringList items;
+    items.reserve(texts.size());
+    for (const QString& text : texts) items << JsonString(text);
+    return JsonArray(items);
+}
+
 QString JsonValue(const QVariant& value) {
     if (value.isNull()) return QStringLiteral("null");
     switch (value.typeId()) {

@@ -12,6 +12,10 @@
 
 QString NumberText(double value);
 QString JsonString(const QString& text);
+// Values already written as JSON, as a JSON array on one line.
+QString JsonArray(const QStringList& items);
+// Texts as a JSON array of strings on one line.
+QString JsonStrings(const QStringList& texts);
 // A database value as JSON: integer, number, string or null.
 QString JsonValue(const QVariant& value);
 // A database value as a CSV field: quoted only when it must be, and a text that a spreadsheet
