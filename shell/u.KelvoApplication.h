@@ -4,13 +4,8 @@
 
 #include <QApplication>
 
-#include <exception>
-
 class TKelvoApplication : public QApplication {
 public:
     TKelvoApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
-
-    // The error dialog for an exception; also used by start-up.
-    static void ShowException(const std::exception& e);
 };

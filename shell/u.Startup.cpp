@@ -3,9 +3,9 @@
 #include "dm.SQLite.h"
 #include "f.Main.h"
 #include "u.AppInfo.h"
-#include "u.KelvoApplication.h"
 #include "u.Messages.h"
 #include "u.SingleInstanceHelper.h"
+#include "u.SlotGuard.h"
 
 #include <QApplication>
 
@@ -35,7 +35,7 @@ int RunKelvo(const QString& mutexName) {
     } catch (const std::exception& e) {
         dmSQLite = nullptr;
         std::fprintf(stderr, "Kelvo Standard: %s\n", e.what());
-        TKelvoApplication::ShowException(e);
+        ShowErrorDialog(e);
         return 1;
     }
     const int code = QApplication::exec();
