@@ -32,8 +32,8 @@ QString SingleInstanceFolder(bool create) {
     return create ? TAppinfo::GetDataFolder() : TAppinfo::DataFolderPath();
 }
 
-QString SingleInstanceLockFile(const QString& mutexName) {
-    return SingleInstanceFolder() + mutexName + QStringLiteral(".lock");
+QString SingleInstanceLockFile(const QString& mutexName, bool create) {
+    return SingleInstanceFolder(create) + mutexName + QStringLiteral(".lock");
 }
 
 QString SingleInstanceSocket(const QString& mutexName) {
@@ -41,7 +41,7 @@ QString SingleInstanceSocket(const QString& mutexName) {
 }
 
 bool SingleInstanceHeld(const QString& mutexName) {
-    QLockFile lock(SingleInstanceFolder(false) + mutexName + QStringLiteral(".lock"));
+    QLockFile lock(SingleInstanceLockFile(mutexName, false));
     qint64 pid = 0;
     QString host, app;
     if (!lock.getLockInfo(&pid, &host, &app) || pid <= 0) return false;
