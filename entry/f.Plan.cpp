@@ -267,10 +267,7 @@ void TfPlan::SetPledgeMoney(const QString& value) {
     FPledgeTyped = false;
 }
 
-void TfPlan::SetStrategyToCustom() {
-    const int custom = cbPayoffStrategy->findText(QStringLiteral("Custom"), Qt::MatchExactly);
-    if (cbPayoffStrategy->currentIndex() != custom) cbPayoffStrategy->setCurrentIndex(custom);
-}
+void TfPlan::SetStrategyToCustom() { SetStrategy(QStringLiteral("Custom")); }
 
 void TfPlan::SetStrategy(const QString& strategy) {
     const int index = cbPayoffStrategy->findText(strategy, Qt::MatchExactly);
