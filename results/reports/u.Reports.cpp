@@ -1,6 +1,7 @@
 #include "u.Reports.h"
 
 #include "u.DashboardTexts.h"
+#include "u.DebtReduction.h"
 #include "u.KTCalcs.h"
 #include "u.ReportTitle.h"
 #include "u.Sql.h"
@@ -57,15 +58,6 @@ QHash<QString, QString> TitleTexts(TSqlConnection& connection, TReportKind kind)
             {QStringLiteral("rtStartMonth"), title.StartMonth()},
             {QStringLiteral("rtStrategy"), title.Strategy()},
             {QStringLiteral("rtPledgeMoney"), PledgeMoneyText(title.PledgeMoney())}};
-}
-
-double GetTotalBalance(TSqlConnection& connection) {
-    TSqlQuery qrySumBalance(connection);
-    qrySumBalance.SetSQL(QStringLiteral("SELECT SUM(Balance) as TotalBalance FROM Debts"));
-    qrySumBalance.Open();
-    if (qrySumBalance.Eof() || qrySumBalance.FieldCount() == 0 || qrySumBalance.FieldIsNull(QStringLiteral("TotalBalance")))
-        return 0;
-    return qrySumBalance.FieldAsFloat(QStringLiteral("TotalBalance"));
 }
 
 int GetMemoFontSize(double totalBalance) { return totalBalance >= 1000000 ? 8 : 10; }
@@ -140,7 +132,7 @@ rpt::TDocument PrepareCrossTab(TSqlConnection& connection, TReportKind kind, con
     const TKindInfo& info = Info(kind);
     if (!info.View) throw std::invalid_argument("not a monthly report");
     const QHash<QString, QString> texts = TitleTexts(connection, kind);
-    const double fontSize = GetMemoFontSize(GetTotalBalance(connection));
+    const double fontSize = GetMemoFontSize(TDebtReduction(connection).TotalDebt());
     const rpt::TDataset data = ReadDataset(connection, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(info.View)));
     return PrepareLayout(QStringLiteral("crosstab"), &data, context, texts, fontSize);
 }
