@@ -51,13 +51,12 @@ rpt::TDataset ReadDataset(TSqlConnection& connection, const QString& sql) {
     return data;
 }
 
-// The title fields of the payoff summary and monthly reports, from the working Plan row.
-QHash<QString, QString> TitleTexts(TSqlConnection& connection, TReportKind kind) {
-    const TReportTitle title(ReadReportTitleData(connection));
-    return {{QStringLiteral("rtTitle"), ReportNameLead(ReportCaption(kind)) + title.PlanName()},
-            {QStringLiteral("rtStartMonth"), title.StartMonth()},
-            {QStringLiteral("rtStrategy"), title.Strategy()},
-            {QStringLiteral("rtPledgeMoney"), PledgeMoneyText(title.PledgeMoney())}};
+// The title fields of a report: its name with the plan's, and the plan settings.
+QHash<QString, QString> TitleTexts(const TPlanTexts& plan, TReportKind kind) {
+    return {{QStringLiteral("rtTitle"), ReportNameLead(ReportCaption(kind)) + plan.PlanName},
+            {QStringLiteral("rtStartMonth"), plan.StartMonth},
+            {QStringLiteral("rtStrategy"), plan.Strategy},
+            {QStringLiteral("rtPledgeMoney"), plan.PledgeMoney}};
 }
 
 int GetMemoFontSize(double totalBalance) { return totalBalance >= 1000000 ? 8 : 10; }
@@ -99,7 +98,7 @@ TPlanTexts ReadPlanTexts(TSqlConnection& connection) {
 }
 
 rpt::TDocument PreparePayoffSummary(TSqlConnection& connection, const rpt::TContext& context) {
-    QHash<QString, QString> texts = TitleTexts(connection, TReportKind::PayoffSummary);
+    QHash<QString, QString> texts = TitleTexts(ReadPlanTexts(connection), TReportKind::PayoffSummary);
     // The comparison at the end: read once per document, the data do not change meanwhile.
     TSqlQuery qry(connection);
     qry.SetSQL(QStringLiteral("SELECT SUM(Balance), SUM(minInterestPaid), SUM(ktInterestPaid), MAX(MinMonths), "
@@ -131,7 +130,7 @@ rpt::TDocument PreparePayoffSummary(TSqlConnection& connection, const rpt::TCont
 rpt::TDocument PrepareCrossTab(TSqlConnection& connection, TReportKind kind, const rpt::TContext& context) {
     const TKindInfo& info = Info(kind);
     if (!info.View) throw std::invalid_argument("not a monthly report");
-    const QHash<QString, QString> texts = TitleTexts(connection, kind);
+    const QHash<QString, QString> texts = TitleTexts(ReadPlanTexts(connection), kind);
     const double fontSize = GetMemoFontSize(TDebtReduction(connection).TotalDebt());
     const rpt::TDataset data = ReadDataset(connection, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(info.View)));
     return PrepareLayout(QStringLiteral("crosstab"), &data, context, texts, fontSize);
@@ -187,13 +186,9 @@ rpt::TDocument PrepareSavings(const TDashboardTexts& dashboard, const TPlanTexts
 
     const int monthsMin = WholeFigure(dashboard, QStringLiteral("lblR2C5"));
     const int monthsKelvo = WholeFigure(dashboard, QStringLiteral("lblR3C5"));
-    QHash<QString, QString> texts{
-        {QStringLiteral("rtTitle"), ReportNameLead(ReportCaption(TReportKind::Savings)) + plan.PlanName},
-        {QStringLiteral("rtStrategy"), plan.Strategy},
-        {QStringLiteral("rtPledgeMoney"), plan.PledgeMoney},
-        {QStringLiteral("rtStartMonth"), plan.StartMonth},
-        {QStringLiteral("SavingsInterest"), dashboard.lblR4C4},
-        {QStringLiteral("SavingsMonths"), YrMoText(monthsMin - monthsKelvo)}};
+    QHash<QString, QString> texts = TitleTexts(plan, TReportKind::Savings);
+    texts.insert(QStringLiteral("SavingsInterest"), dashboard.lblR4C4);
+    texts.insert(QStringLiteral("SavingsMonths"), YrMoText(monthsMin - monthsKelvo));
     for (const char* cell : {"R2C2", "R2C3", "R2C4", "R2C5", "R2C6", "R3C2", "R3C3", "R3C4", "R3C5", "R3C6", "R4C4",
                              "R4C5", "R4C6"})
         texts.insert(QLatin1String(cell), dashboard.Text(QStringLiteral("lbl") + QLatin1String(cell)));
