@@ -2,12 +2,6 @@
 
 #include "u.Sql.h"
 
-#include <QLocale>
-
-QString TReportTitle::StartMonth() const {
-    return QLocale::c().toString(FStartDate, QStringLiteral("MMMM yyyy"));
-}
-
 TReportTitleData ReadReportTitleData(TSqlConnection& connection) {
     TSqlQuery tablePlan(connection);
     tablePlan.SetSQL(QStringLiteral("SELECT PlanName, StartDate, Strategy, PledgeMoney FROM Plan LIMIT 1"));

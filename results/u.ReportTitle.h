@@ -1,5 +1,5 @@
-// The title block of the payoff summary and monthly reports: the working plan's name, start
-// month, strategy and pledge money.
+// What the reports print in their title block: the working plan's name, start date, strategy
+// and pledge money.
 #pragma once
 
 #include <QDate>
@@ -12,27 +12,6 @@ struct TReportTitleData {
     QDate StartDate;
     QString Strategy;
     double PledgeMoney = 0;
-};
-
-class TReportTitle {
-public:
-    explicit TReportTitle(const TReportTitleData& AData)
-        : FPlanName(AData.PlanName),
-          FStartDate(AData.StartDate),
-          FStrategy(AData.Strategy),
-          FPledgeMoney(AData.PledgeMoney) {}
-
-    QString PlanName() const { return FPlanName; }
-    // "June 2025".
-    QString StartMonth() const;
-    QString Strategy() const { return FStrategy; }
-    double PledgeMoney() const { return FPledgeMoney; }
-
-private:
-    QString FPlanName;
-    QDate FStartDate;
-    QString FStrategy;
-    double FPledgeMoney;
 };
 
 // The first row of the working Plan table.

@@ -93,8 +93,9 @@ std::optional<TReportKind> ReportKindFromName(const QString& name) {
 QString ReportNameLead(const QString& caption) { return QStringLiteral("  ") + caption.trimmed() + QStringLiteral(": "); }
 
 TPlanTexts ReadPlanTexts(TSqlConnection& connection) {
-    const TReportTitle title(ReadReportTitleData(connection));
-    return {title.PlanName(), title.StartMonth(), title.Strategy(), PledgeMoneyText(title.PledgeMoney())};
+    const TReportTitleData title = ReadReportTitleData(connection);
+    return {title.PlanName, QLocale::c().toString(title.StartDate, QStringLiteral("MMMM yyyy")), title.Strategy,
+            PledgeMoneyText(title.PledgeMoney)};
 }
 
 rpt::TDocument PreparePayoffSummary(TSqlConnection& connection, const rpt::TContext& context) {
