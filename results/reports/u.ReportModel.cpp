@@ -172,16 +172,6 @@ QString ReadResource(const QString& name) {
     return QString::fromUtf8(f.readAll());
 }
 
-QFont ToQFont(const TFont& font) {
-    QFont f(font.Family);
-    f.setPointSizeF(font.Size);
-    f.setBold(font.Bold);
-    f.setItalic(font.Italic);
-    f.setUnderline(font.Underline);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
-}
-
 // Builds the pages of one document.
 class TBuilder {
 public:
@@ -436,6 +426,16 @@ QString FormatValue(const QVariant& value, const QString& format, bool hideZero)
     if (hideZero && value.toDouble() == 0 && value.canConvert<double>()) return {};
     if (value.typeId() == QMetaType::Double) return QString::number(value.toDouble(), 'g', 15);
     return value.toString();
+}
+
+QFont ToQFont(const TFont& font) {
+    QFont f(font.Family);
+    f.setPointSizeF(font.Size);
+    f.setBold(font.Bold);
+    f.setItalic(font.Italic);
+    f.setUnderline(font.Underline);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
 }
 
 double TextWidth(const QString& text, const TFont& font) {

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QFont>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -154,6 +155,8 @@ TDocument Prepare(const TLayout& layout, const TDataset* data, const TContext& c
 // Number formats of the layouts: "%2.2n" 3,415.00; "%2.0n" 3,415 (halves away from zero).
 QString FormatNumber(double value, int decimals);
 QString FormatValue(const QVariant& value, const QString& format, bool hideZero);
+// The font as Qt draws it, at its point size.
+QFont ToQFont(const TFont& font);
 // Width of the text in the font, in report units.
 double TextWidth(const QString& text, const TFont& font);
 

@@ -22,13 +22,8 @@ namespace {
 // Fonts are given in points; the painter is scaled to report units (1/96 inch), so a point
 // size is set relative to the device's own resolution.
 QFont DeviceFont(const TFont& font, const QPainter& painter) {
-    QFont f(font.Family);
-    const double dpi = painter.device()->logicalDpiY();
-    f.setPointSizeF(font.Size * 96.0 / dpi);
-    f.setBold(font.Bold);
-    f.setItalic(font.Italic);
-    f.setUnderline(font.Underline);
-    f.setHintingPreference(QFont::PreferNoHinting);
+    QFont f = ToQFont(font);
+    f.setPointSizeF(font.Size * 96.0 / painter.device()->logicalDpiY());
     return f;
 }
 
