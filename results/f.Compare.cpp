@@ -59,6 +59,22 @@ void SetCell(QTableWidget* table, int row, int column, const QString& text, bool
     table->setItem(row, column, item);
 }
 
+// When the n-th debt of that creditor is paid off under one strategy, and which debt it is to
+// go ("Jul 2025 (1st)"); debts paid off in the same month share their place.
+QString PayoffText(const std::vector<TDebtPayoff>& debts, const QString& creditor, int nth) {
+    int seen = 0;
+    for (const TDebtPayoff& d : debts) {
+        if (d.CreditorName != creditor || seen++ != nth) continue;
+        if (!d.PayoffDate) break;
+        int place = 1;
+        for (const TDebtPayoff& other : debts)
+            if (other.PayoffDate && *other.PayoffDate < *d.PayoffDate) ++place;
+        return QStringLiteral("%1 (%2)").arg(
+            QLocale().toString(*d.PayoffDate, QStringLiteral("MMM yyyy")), Ordinal(place));
+    }
+    return kNotPaidOffText;
+}
+
 // Rows and columns sized to their text, and the whole table no taller than it needs to be.
 void FitTable(QTableWidget* table) {
     table->resizeColumnsToContents();
@@ -148,26 +164,12 @@ TfCompare::TfCompare(const TStrategyComparison& comparison, QWidget* parent) : Q
     sgPayoffMonths->setRowCount(int(debts.size()));
     for (int row = 0; row < int(debts.size()); ++row) {
         SetCell(sgPayoffMonths, row, 0, debts[row], false, Qt::AlignLeft | Qt::AlignVCenter);
+        // Creditor names may repeat: this row is the n-th debt of its name.
+        const int nth = int(debts.mid(0, row).count(debts[row]));
         for (int col = 0; col < int(comparison.Rows.size()); ++col) {
             const TStrategyResult& r = comparison.Rows[size_t(col)];
-            // Creditor names may repeat; take the n-th debt of that name in this strategy.
-            const int nth = int(debts.mid(0, row).count(debts[row]));
-            int seen = 0;
-            QString text = kNotPaidOffText;
-            for (const TDebtPayoff& d : r.Debts) {
-                if (d.CreditorName != debts[row] || seen++ != nth) continue;
-                if (d.PayoffDate) {
-                    // Debts paid off in the same month share their place.
-                    int place = 1;
-                    for (const TDebtPayoff& other : r.Debts)
-                        if (other.PayoffDate && *other.PayoffDate < *d.PayoffDate) ++place;
-                    text = QStringLiteral("%1 (%2)").arg(
-                        QLocale().toString(*d.PayoffDate, QStringLiteral("MMM yyyy")),
-                        Ordinal(place));
-                }
-                break;
-            }
-            SetCell(sgPayoffMonths, row, col + 1, text, r.Current, Qt::AlignCenter);
+            SetCell(sgPayoffMonths, row, col + 1, PayoffText(r.Debts, debts[row], nth), r.Current,
+                    Qt::AlignCenter);
         }
     }
     sgPayoffMonths->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
