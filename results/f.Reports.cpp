@@ -61,24 +61,25 @@ TfReports::TfReports(TdmSQLite& store, QWidget* parent) : QWidget(parent), FStor
     const struct {
         QPushButton*& button;
         const char* name;
-        const char* caption;
+        TReportKind kind;
         int tag;
         void (TfReports::*click)();
     } buttons[] = {
-        {btnPayoffSavingsReport, "btnPayoffSavingsReport", "Payoff Savings Report", 2, &TfReports::btnPayoffSavingsReportClick},
-        {btnPayoffSummaryReport, "btnPayoffSummaryReport", "Payoff Summary Report", 1, &TfReports::btnPayoffSummaryReportClick},
-        {btnMonthlyPaymentReport, "btnMonthlyPaymentReport", "Monthly Payment Report", 3, &TfReports::btnMonthlyPaymentReportClick},
-        {btnMonthlyBalanceReport, "btnMonthlyBalanceReport", "Monthly Balance Report", 4, &TfReports::btnMonthlyBalanceReportClick},
-        {btnMonthlyInterestReport, "btnMonthlyInterestReport", "Monthly Interest Report", 5, &TfReports::btnMonthlyInterestReportClick},
-        {btnDataEntryWorksheet, "btnDataEntryWorksheet", "Data Entry Worksheet", 6, &TfReports::btnDataEntryWorksheetClick},
+        {btnPayoffSavingsReport, "btnPayoffSavingsReport", TReportKind::Savings, 2, &TfReports::btnPayoffSavingsReportClick},
+        {btnPayoffSummaryReport, "btnPayoffSummaryReport", TReportKind::PayoffSummary, 1, &TfReports::btnPayoffSummaryReportClick},
+        {btnMonthlyPaymentReport, "btnMonthlyPaymentReport", TReportKind::MonthlyPayment, 3, &TfReports::btnMonthlyPaymentReportClick},
+        {btnMonthlyBalanceReport, "btnMonthlyBalanceReport", TReportKind::MonthlyBalance, 4, &TfReports::btnMonthlyBalanceReportClick},
+        {btnMonthlyInterestReport, "btnMonthlyInterestReport", TReportKind::MonthlyInterest, 5, &TfReports::btnMonthlyInterestReportClick},
+        {btnDataEntryWorksheet, "btnDataEntryWorksheet", TReportKind::Worksheet, 6, &TfReports::btnDataEntryWorksheetClick},
     };
     const QIcon icon = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
     int top = 19;
     for (const auto& b : buttons) {
-        b.button = new QPushButton(icon, QString::fromLatin1(b.caption), Layout2);
+        const QString caption = ReportCaption(b.kind);
+        b.button = new QPushButton(icon, caption, Layout2);
         b.button->setObjectName(QString::fromLatin1(b.name));
         b.button->setProperty("Tag", b.tag);
-        b.button->setAccessibleDescription(QStringLiteral("Opens the print preview of the %1").arg(QString::fromLatin1(b.caption)));
+        b.button->setAccessibleDescription(QStringLiteral("Opens the print preview of the %1").arg(caption));
         b.button->setGeometry(16, top, 161, 22);
         b.button->installEventFilter(this);
         connect(b.button, &QPushButton::clicked, this, Guarded([this, click = b.click] { (this->*click)(); }));
@@ -178,17 +179,14 @@ void TfReports::btnPayoffSummaryReportClick() {
     ShowReport(PreparePayoffSummary(FStore.conSQLite, ReportContext()), btnPayoffSummaryReport);
 }
 
-void TfReports::ShowMonthlyReport(QPushButton* button) {
+void TfReports::ShowMonthlyReport(QPushButton* button, TReportKind kind) {
     SetReportName(button->text());
-    const TReportKind kind = button == btnMonthlyPaymentReport   ? TReportKind::MonthlyPayment
-                             : button == btnMonthlyBalanceReport ? TReportKind::MonthlyBalance
-                                                                 : TReportKind::MonthlyInterest;
     ShowReport(PrepareCrossTab(FStore.conSQLite, kind, ReportContext()), button);
 }
 
-void TfReports::btnMonthlyPaymentReportClick() { ShowMonthlyReport(btnMonthlyPaymentReport); }
-void TfReports::btnMonthlyBalanceReportClick() { ShowMonthlyReport(btnMonthlyBalanceReport); }
-void TfReports::btnMonthlyInterestReportClick() { ShowMonthlyReport(btnMonthlyInterestReport); }
+void TfReports::btnMonthlyPaymentReportClick() { ShowMonthlyReport(btnMonthlyPaymentReport, TReportKind::MonthlyPayment); }
+void TfReports::btnMonthlyBalanceReportClick() { ShowMonthlyReport(btnMonthlyBalanceReport, TReportKind::MonthlyBalance); }
+void TfReports::btnMonthlyInterestReportClick() { ShowMonthlyReport(btnMonthlyInterestReport, TReportKind::MonthlyInterest); }
 
 void TfReports::btnPayoffSavingsReportClick() {
     ShowReport(PrepareReport(TReportKind::Savings, FStore.conSQLite, ReportContext()), btnPayoffSavingsReport);

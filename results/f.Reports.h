@@ -2,7 +2,7 @@
 // the print preview of the chosen report.
 #pragma once
 
-#include "u.ReportModel.h"
+#include "u.Reports.h"
 
 #include <QWidget>
 
@@ -55,7 +55,7 @@ private:
     void ShowPreviewImage(int Tag);
     void FitPreviewImage();
     void ShowReport(const rpt::TDocument& document, QPushButton* button);
-    void ShowMonthlyReport(QPushButton* button);
+    void ShowMonthlyReport(QPushButton* button, TReportKind kind);
     rpt::TContext ReportContext() const;
 
     TdmSQLite& FStore;
