@@ -30,23 +30,37 @@ void AddWarnings(QStringList& warnings, const QString& planName,
     }
 }
 
+// Each label's name with the text it shows, in table order.
+struct TLabelText {
+    const char* Name;
+    QString TDashboardTexts::*Text;
+};
+
+constexpr TLabelText kLabelTexts[] = {
+    {"lblR2C2", &TDashboardTexts::lblR2C2}, {"lblR2C3", &TDashboardTexts::lblR2C3},
+    {"lblR2C4", &TDashboardTexts::lblR2C4}, {"lblR2C5", &TDashboardTexts::lblR2C5},
+    {"lblR2C6", &TDashboardTexts::lblR2C6}, {"lblR3C2", &TDashboardTexts::lblR3C2},
+    {"lblR3C3", &TDashboardTexts::lblR3C3}, {"lblR3C4", &TDashboardTexts::lblR3C4},
+    {"lblR3C5", &TDashboardTexts::lblR3C5}, {"lblR3C6", &TDashboardTexts::lblR3C6},
+    {"lblR4C4", &TDashboardTexts::lblR4C4}, {"lblR4C5", &TDashboardTexts::lblR4C5},
+    {"lblR4C6", &TDashboardTexts::lblR4C6}, {"lblSavingsInterest", &TDashboardTexts::lblSavingsInterest},
+    {"lblSavingsMonths", &TDashboardTexts::lblSavingsMonths}};
+
 }  // namespace
 
 const QStringList& TDashboardTexts::LabelNames() {
-    static const QStringList names{
-        "lblR2C2", "lblR2C3", "lblR2C4", "lblR2C5", "lblR2C6",           //
-        "lblR3C2", "lblR3C3", "lblR3C4", "lblR3C5", "lblR3C6",           //
-        "lblR4C4", "lblR4C5", "lblR4C6", "lblSavingsInterest", "lblSavingsMonths"};
+    static const QStringList names = [] {
+        QStringList list;
+        for (const TLabelText& label : kLabelTexts) list << QLatin1String(label.Name);
+        return list;
+    }();
     return names;
 }
 
 QString TDashboardTexts::Text(const QString& labelName) const {
-    const QString* texts[] = {&lblR2C2, &lblR2C3, &lblR2C4, &lblR2C5, &lblR2C6,
-                              &lblR3C2, &lblR3C3, &lblR3C4, &lblR3C5, &lblR3C6,
-                              &lblR4C4, &lblR4C5, &lblR4C6, &lblSavingsInterest,
-                              &lblSavingsMonths};
-    const qsizetype i = LabelNames().indexOf(labelName);
-    return i < 0 ? QString() : *texts[i];
+    for (const TLabelText& label : kLabelTexts)
+        if (labelName == QLatin1String(label.Name)) return this->*label.Text;
+    return {};
 }
 
 TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const QLocale& locale) {
