@@ -260,6 +260,16 @@ void TdmSQLite::ChangeStrategy(const QString& strategy, const QString& orderBy) 
     ExecAndRenumber(orderBy);
 }
 
+void TdmSQLite::DeletePlan(int PlanID) {
+    TSqlTransaction transaction(conSQLite);
+    qry.ClearParams();
+    qry.SetSQL(QStringLiteral("DELETE FROM hist_OneOffPayments WHERE PlanId = :pid; DELETE FROM hist_Debts WHERE PlanId "
+                              "= :pid; DELETE FROM hist_Plan WHERE PlanId = :pid;"));
+    qry.Bind(":pid", PlanID);
+    qry.ExecSQL();
+    transaction.Commit();
+}
+
 void TdmSQLite::SavePlanAs(int& PlanID) {
     TSqlTransaction transaction(conSQLite);
     int id = 0;

@@ -41,6 +41,8 @@ public:
     bool MoveDebt(int rowid, double priority, bool up);
     // Stores the plan's strategy and renumbers the debts in its order orderBy.
     void ChangeStrategy(const QString& strategy, const QString& orderBy);
+    // Removes saved plan PlanID with its debts and one-offs, all or nothing.
+    void DeletePlan(int PlanID);
     // Save As: the working plan becomes a new saved plan, and the working plan is stamped with
     // its id (both saves or neither); PlanID receives the new id.
     void SavePlanAs(int& PlanID);

@@ -112,15 +112,7 @@ int TfChooser::PlanIdOfRow(int Row) const { return GridCellValue(sgChooser, Row,
 
 void TfChooser::SelectPlan() { TAppinfo::SetPlanID(PlanIdOfRow(GridSelectedRow(sgChooser))); }
 
-void TfChooser::DeletePlan(int PlanID) {
-    TSqlTransaction transaction(dmSQLite->conSQLite);
-    qryC.SetSQL(QStringLiteral("DELETE FROM hist_OneOffPayments WHERE PlanId = :pid; DELETE FROM hist_Debts WHERE PlanId "
-                               "= :pid; DELETE FROM hist_Plan WHERE PlanId = :pid;"));
-    qryC.ClearParams();
-    qryC.Bind(":pid", PlanID);
-    qryC.ExecSQL();
-    transaction.Commit();
-}
+void TfChooser::DeletePlan(int PlanID) { dmSQLite->DeletePlan(PlanID); }
 
 void TfChooser::sgChooserCellClick(int Column, int Row) {
     if (Column != colDelete || Row < 0 || Row >= sgChooser->rowCount()) return;

@@ -300,16 +300,28 @@ sqlite3* TSqlConnection::Handle() {
 
 void TSqlConnection::ExecSQL(const QString& text) {
     sqlite3* db = Handle();
-    ForEachStatement(db, text.toUtf8(), [db](sqlite3_stmt* stmt, const QString& sql) {
-        StmtGuard guard{stmt};
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE) Fail(db, sql);
-    });
+    try {
+        ForEachStatement(db, text.toUtf8(), [db](sqlite3_stmt* stmt, const QString& sql) {
+            StmtGuard guard{stmt};
+            int rc;
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE) Fail(db, sql);
+        });
+    } catch (...) {
+        Settle();
+        throw;
+    }
 }
 
 bool TSqlConnection::InTransaction() { return sqlite3_get_autocommit(Handle()) == 0; }
+
+void TSqlConnection::Settle() noexcept {
+    if (!FDb || FSavepoints > 0 || sqlite3_get_autocommit(FDb)) return;
+    sqlite3_exec(FDb, "ROLLBACK;", nullptr, nullptr, nullptr);
+    // Still inside a transaction: closing rolls it back (the journal undoes it at the next open).
+    if (!sqlite3_get_autocommit(FDb)) Close();
+}
 
 qint64 TSqlConnection::LastInsertRowId() { return sqlite3_last_insert_rowid(Handle()); }
 
@@ -398,9 +410,9 @@ void TSqlQuery::Run(bool keepLastResult) {
     });
 }
 
-void TSqlQuery::ExecSQL() { Run(false); }
+void TSqlQuery::ExecSQL() { Settling([this] { Run(false); }); }
 
-void TSqlQuery::Open() { Run(true); }
+void TSqlQuery::Open() { Settling([this] { Run(true); }); }
 
 void TSqlQuery::Close() {
     if (FCursor) sqlite3_finalize(FCursor);
@@ -415,7 +427,7 @@ void TSqlQuery::Next() {
     const int rc = sqlite3_step(FCursor);
     if (rc == SQLITE_ROW) return;
     FHasRow = false;
-    if (rc != SQLITE_DONE) Fail(FConnection.Handle(), FCursorSQL);
+    if (rc != SQLITE_DONE) Settling([this] { Fail(FConnection.Handle(), FCursorSQL); });
 }
 
 int TSqlQuery::FieldCount() const { return FCursor ? sqlite3_column_count(FCursor) : 0; }
@@ -475,6 +487,10 @@ QVariant TSqlQuery::FieldValue(int index) const {
 }
 
 void TSqlQuery::ExecArray(const QString& insertSql, const std::vector<std::vector<QVariant>>& rows) {
+    Settling([&] { RunArray(insertSql, rows); });
+}
+
+void TSqlQuery::RunArray(const QString& insertSql, const std::vector<std::vector<QVariant>>& rows) {
     Close();
     sqlite3* db = FConnection.Handle();
     const QByteArray utf8 = insertSql.toUtf8();
@@ -566,7 +582,14 @@ TSqlInsert::TSqlInsert(TSqlConnection& connection, const QString& insertSql)
 
 TSqlInsert::~TSqlInsert() = default;
 
-void TSqlInsert::Fail() { ::Fail(FDb, FSQL); }
+void TSqlInsert::Fail() {
+    try {
+        ::Fail(FDb, FSQL);
+    } catch (...) {
+        FConnection.Settle();
+        throw;
+    }
+}
 
 void TSqlInsert::NoSuchParam(int index) {
     throw ESqlError(QStringLiteral("No parameter %1 to bind").arg(index), FSQL);
@@ -649,19 +672,43 @@ void TSqlInsert::Finish() {
 TSqlTransaction::TSqlTransaction(TSqlConnection& connection) : FConnection(connection) {
     static std::atomic<int> counter{0};
     FName = QStringLiteral("kt%1").arg(++counter);
+    FOutermost = !FConnection.InTransaction();
     FConnection.ExecSQL(QStringLiteral("SAVEPOINT %1;").arg(FName));
+    ++FConnection.FSavepoints;
 }
 
 TSqlTransaction::~TSqlTransaction() {
-    if (FDone || !FConnection.Connected()) return;
-    try {
-        FConnection.ExecSQL(QStringLiteral("ROLLBACK TO %1; RELEASE %1;").arg(FName));
-    } catch (...) {
-        // Nothing more can be done from a destructor; SQLite already rolled back what it could.
-    }
+    if (!FDone) Abandon();
 }
 
 void TSqlTransaction::Commit() {
-    FConnection.ExecSQL(QStringLiteral("RELEASE %1;").arg(FName));
+    try {
+        FConnection.ExecSQL(QStringLiteral("RELEASE %1;").arg(FName));
+    } catch (...) {
+        // Releasing the outermost savepoint is the commit: a full disk or an I/O error there
+        // leaves the transaction open in SQLite, with every change still pending.
+        Abandon();
+        throw;
+    }
     FDone = true;
+    --FConnection.FSavepoints;
+}
+
+void TSqlTransaction::Abandon() noexcept {
+    FDone = true;
+    --FConnection.FSavepoints;
+    if (!FConnection.Connected()) return;
+    sqlite3* db = FConnection.FDb;
+    if (FOutermost) {
+        // The whole transaction goes. ROLLBACK TO and RELEASE would commit the restored pages,
+        // which is a write again and fails the same way on a full disk, leaving the transaction
+        // open for every later change to vanish into. A transaction SQLite already rolled back
+        // makes ROLLBACK fail harmlessly.
+        sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    } else if (sqlite3_exec(db, QStringLiteral("ROLLBACK TO %1; RELEASE %1;").arg(FName).toUtf8().constData(),
+                            nullptr, nullptr, nullptr) != SQLITE_OK) {
+        // The savepoint is gone with a transaction SQLite rolled back on its own; the outer
+        // ones find it gone too and settle the connection.
+    }
+    FConnection.Settle();
 }

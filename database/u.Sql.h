@@ -87,6 +87,12 @@ public:
     bool InTransaction();
     qint64 LastInsertRowId();
 
+    // After a failed statement: a transaction that no TSqlTransaction owns any more (SQLite may
+    // leave one open when a write or a commit fails) is rolled back, and a connection that cannot
+    // be brought back to autocommit is closed, so the next use opens it afresh. Without this every
+    // later change would land inside the dead transaction and be rolled back when the file closes.
+    void Settle() noexcept;
+
     // Hands the text of every statement to trace as it starts to run (tests count them); an
     // empty function stops it. Kept across a reconnect.
     using TTrace = std::function<void(const QString& statement)>;
@@ -101,6 +107,9 @@ private:
     std::vector<TSqlQuery*> FQueries;
     TTrace FTrace;
     void InstallTrace();
+    // The TSqlTransaction objects alive on this connection; Settle() leaves their work to them.
+    friend class TSqlTransaction;
+    int FSavepoints = 0;
 
     // Statements kept prepared from one use to the next, finalized by Close(): the result-table
     // inserts, whose many-row form costs more to prepare than a small schedule costs to write.
@@ -163,6 +172,17 @@ private:
     QString ExpandedSQL() const;
     void BindTo(sqlite3_stmt* stmt, const QString& sqlText) const;
     void Run(bool keepLastResult);
+    void RunArray(const QString& insertSql, const std::vector<std::vector<QVariant>>& rows);
+    // Runs step; should it fail, the connection is settled before the failure goes on.
+    template <class TStep>
+    void Settling(TStep&& step) {
+        try {
+            step();
+        } catch (...) {
+            FConnection.Settle();
+            throw;
+        }
+    }
     // Makes stmt the open result set (the query owns it from here).
     void KeepCursor(sqlite3_stmt* stmt, const QString& sql, bool hasRow);
 
@@ -272,6 +292,8 @@ private:
 
 // Every operation of several statements runs inside one of these: the changes are kept only
 // when Commit() is called; otherwise (an exception) they are rolled back. Nests via savepoints.
+// Whatever fails, the outermost one leaves the connection outside any transaction: a failed
+// Commit() throws with the changes rolled back, never with them pending.
 class TSqlTransaction {
 public:
     explicit TSqlTransaction(TSqlConnection& connection);
@@ -281,7 +303,10 @@ public:
     void Commit();
 
 private:
+    void Abandon() noexcept;
+
     TSqlConnection& FConnection;
     QString FName;
+    bool FOutermost = false;  // began the transaction, rather than nesting in one
     bool FDone = false;
 };

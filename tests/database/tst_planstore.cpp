@@ -1,5 +1,6 @@
 // The template database the program carries, and the plan store that moves plans between the
 // working tables and the saved plans.
+#include "KelvoFaultVfs.h"
 #include "KelvoSqlTestUtil.h"
 #include "KelvoTestUtil.h"
 #include "dm.SQLite.h"
@@ -7,6 +8,7 @@
 #include "u.AppInfo.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -454,6 +456,135 @@ private slots:
         QVERIFY(!Con().InTransaction());
         Con().ExecSQL("PRAGMA query_only = OFF; PRAGMA max_page_count = 1073741823;");
         QCOMPARE(Snapshot(Con()), before);
+    }
+
+    // A write that fails part-way (a full disk, a failing drive), at every write the operation
+    // makes in turn: the operation says so and changes nothing, the connection is left outside
+    // any transaction, and what the person does next reaches the file. A transaction left open by
+    // the failure once swallowed every later change, Saves included, when the planner closed.
+    void failedWritesNeverSwallowLaterWork_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("mode");
+        const QStringList ops = {"save new", "save over", "save as", "delete plan", "open plan", "new plan",
+                                 "add debt", "update debt", "delete debt", "move debt", "strategy", "one statement"};
+        const struct {
+            const char* name;
+            int code;
+            int mode;
+        } faults[] = {
+            {"disk full until freed", SQLITE_FULL, kelvotest::TFaultVfs::fmUntilFreed},
+            {"one write fails", SQLITE_IOERR_WRITE, kelvotest::TFaultVfs::fmOnce},
+        };
+        for (const QString& op : ops)
+            for (const auto& fault : faults)
+                QTest::addRow("%s, %s", qPrintable(op), fault.name) << op << fault.code << fault.mode;
+    }
+    void failedWritesNeverSwallowLaterWork() {
+        QFETCH(QString, op);
+        QFETCH(int, code);
+        QFETCH(int, mode);
+        FStore.reset();
+        kelvotest::TFaultVfs vfs;
+        // Hundreds of files are written and synced: in memory when the machine has a place for it.
+        QTemporaryDir shm(QDir("/dev/shm").exists() ? "/dev/shm/kelvo-fault-XXXXXX" : QDir::tempPath() + "/kelvo-fault-XXXXXX");
+        const QString path = CopyTemplateDb(shm.isValid() ? shm : FDir, "fault.db");
+
+        // A fresh file with Sample 2 open and saved once; the operation runs with the nth write
+        // failing (0: none). Answers whether it failed, with the tables before and as left.
+        struct TRun {
+            bool Failed = false;
+            bool Fired = false;
+            QList<QVariantList> Before, After;
+        };
+        std::unique_ptr<TdmSQLite> store;
+        const auto runOp = [&](int nth) {
+            TRun run;
+            store.reset();
+            QFile::remove(path);
+            QFile::copy(":/STARTUP_DB", path);
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            store = std::make_unique<TdmSQLite>(path);
+            TSqlConnection& con = store->conSQLite;
+            store->CopyPlanFromHist(2);
+            int savedId = 0;
+            store->SavePlan(savedId);
+            const auto rowidOf = [&](const QString& name) {
+                return Row(con, QString("SELECT rowid FROM Debts WHERE CreditorName = '%1';").arg(name)).value(0).toInt();
+            };
+            run.Before = Snapshot(con);
+            int id = op == "save over" ? savedId : 0;
+            if (nth > 0) vfs.Arm(nth, code, kelvotest::TFaultVfs::TMode(mode));
+            try {
+                if (op == "save new" || op == "save over")
+                    store->SavePlan(id);
+                else if (op == "save as")
+                    store->SavePlanAs(id);
+                else if (op == "delete plan")
+                    store->DeletePlan(savedId);
+                else if (op == "open plan")
+                    store->CopyPlanFromHist(3);
+                else if (op == "new plan")
+                    store->InitializeNewPlan();
+                else if (op == "add debt")
+                    store->AddDebt({"Loan", "Zed", 5, 100, 30}, "Avalanche DESC");
+                else if (op == "update debt")
+                    store->UpdateDebt(rowidOf("Visa"), {"Loan", "Visa", 1, 100, 30}, "Avalanche DESC");
+                else if (op == "delete debt")
+                    store->DeleteDebt(rowidOf("Visa"), "Avalanche DESC");
+                else if (op == "move debt")
+                    store->MoveDebt(rowidOf("Visa"), 4, true);
+                else if (op == "strategy")
+                    store->ChangeStrategy("Snowball", "Snowball DESC");
+                else
+                    kelvotest::Exec(con, "UPDATE Plan SET PledgeMoney = 999;");
+            } catch (const ESqlError&) {
+                run.Failed = true;
+            }
+            run.Fired = vfs.Fired();
+            vfs.Disarm();
+            run.After = Snapshot(con);
+            return run;
+        };
+        const TRun clean = runOp(0);
+        QVERIFY(!clean.Failed);
+
+        int failures = 0;
+        // The nth write of the operation fails, for every n until the operation makes no nth write.
+        for (int nth = 1;; ++nth) {
+            const TRun run = runOp(nth);
+            if (!run.Fired) {
+                QVERIFY2(!run.Failed, qPrintable(QString("failed without a fault at write %1").arg(nth)));
+                break;
+            }
+            const QString at = QString("write %1").arg(nth);
+            TSqlConnection& con = store->conSQLite;
+            QVERIFY2(!con.InTransaction(), qPrintable(at));
+            // Failed, the operation changed nothing: unless the write that failed came after the
+            // commit, when all of it is there. Never a part of it.
+            if (run.Failed) ++failures;
+            const bool whole = run.After == clean.After;
+            QVERIFY2(run.Failed ? whole || run.After == run.Before : whole, qPrintable(at));
+
+            // Later work: a debt added, the plan saved under a name; then the planner closes.
+            kelvotest::Exec(con, "UPDATE Plan SET PlanName = 'Later plan';");
+            store->AddDebt({"Loan", "Later", 5, 100, 30}, "Avalanche DESC");
+            int laterId = 0;
+            store->SavePlan(laterId);
+            store.reset();
+
+            TSqlConnection reopened;
+            reopened.SetDatabase(path);
+            QVERIFY2(Row(reopened, "PRAGMA quick_check;").value(0).toString() == "ok", qPrintable(at));
+            QVERIFY2(Row(reopened, QString("SELECT PlanName FROM hist_Plan WHERE PlanID = %1;").arg(laterId))
+                             .value(0)
+                             .toString() == "Later plan",
+                     qPrintable(at));
+            QVERIFY2(Count(reopened, "hist_Debts", QString("PlanID = %1 AND CreditorName = 'Later'").arg(laterId)) == 1,
+                     qPrintable(at));
+        }
+        store.reset();
+        QVERIFY2(failures > 0, "no injected write failed the operation");
     }
 
     // Another program that holds the file for a moment, reading or writing, is waited for, not

@@ -270,6 +270,13 @@ private slots:
         }
         q.Open();
         QCOMPARE(q.FieldAsString("a"), QString("1,5"));
+
+        // A transaction begun by hand and stopped by a failing statement does not stay open to
+        // take in every later change.
+        QVERIFY_THROWS_EXCEPTION(ESqlError, FCon->ExecSQL("BEGIN; INSERT INTO T (A) VALUES (7); INSERT INTO Nowhere VALUES (1);"));
+        QVERIFY(!FCon->InTransaction());
+        q.Open();
+        QCOMPARE(q.FieldAsString("a"), QString("1,5"));
     }
 
     void reconnectsWhenUsedAfterClose() {
