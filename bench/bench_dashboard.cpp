@@ -6,6 +6,7 @@
 #include "u.DashboardTexts.h"
 #include "u.AppInfo.h"
 #include "u.EngineOps.h"
+#include "u.PlanResults.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,8 @@ using kelvobench::TPlanFile;
 void WholeRefresh(benchmark::State& state, bool largePlan) {
     TPlanFile file(largePlan);
     TEngineOps engine(file.Con());
-    TfDebtReduction dashboard(engine);
+    TPlanResults results(engine);
+    TfDebtReduction dashboard(engine, results);
     dashboard.resize(974 - 240, 547 - 60);
     dashboard.show();
     for (auto _ : state) {

@@ -38,6 +38,7 @@ void TdmSQLite::DataModuleCreate() {
     qry.Close();
     conSQLite.Close();
     conSQLite.SetDatabase(FFileName);
+    conSQLite.SetCommitWatch([this](const QStringList& tables) { TablesCommitted(tables); });
     Connect();
     InitializeNewPlan();
 }
@@ -120,16 +121,75 @@ QString TdmSQLite::PlanDatabaseFault(TSqlConnection& connection) {
     return {};
 }
 
+TdmSQLite::TOperation::~TOperation() {
+    // A failed operation: what it wrote was rolled back, nothing to announce.
+    if (FCounted && --FStore.FOperations == 0) FStore.FPending = {};
+}
+
+void TdmSQLite::TOperation::Done(TChanges what, TChanges unsaid) {
+    FCounted = false;
+    FStore.FPending &= ~unsaid;
+    if (--FStore.FOperations > 0) {
+        FStore.FPending |= what;  // the outer operation announces it
+        return;
+    }
+    what |= FStore.FPending;
+    FStore.FPending = {};
+    if (what) emit FStore.Changed(what);
+}
+
+void TdmSQLite::TablesCommitted(const QStringList& tables) {
+    TChanges what;
+    for (const QString& table : tables) {
+        const auto is = [&](const char* name) { return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+        if (is("Plan"))
+            what |= chPlanSettings;
+        else if (is("Debts"))
+            what |= chDebts;
+        else if (is("OneOffPayments"))
+            what |= chOneOffs;
+        else if (is("hist_Plan") || is("hist_Debts") || is("hist_OneOffPayments"))
+            what |= chSavedPlans;
+        // The result tables and the renumbering's scratch table are no plan data.
+    }
+    if (!what) return;
+    if (FOperations > 0) {
+        FPending |= what;
+        return;
+    }
+    // A screen's own statement: announced as it lands.
+    emit Changed(what);
+}
+
+QString TdmSQLite::StoredStrategy() {
+    TSqlQuery query(conSQLite);
+    query.SetSQL(QStringLiteral("SELECT Strategy FROM Plan WHERE RowID = 1;"));
+    query.Open();
+    return query.Eof() ? QString() : query.FieldAsString(QStringLiteral("Strategy"));
+}
+
+int TdmSQLite::DebtCount() {
+    TSqlQuery query(conSQLite);
+    query.SetSQL(QStringLiteral("SELECT COUNT(*) AS n FROM Debts;"));
+    query.Open();
+    return int(query.FieldAsInteger(QStringLiteral("n")));
+}
+
 void TdmSQLite::InitializeNewPlan() {
+    TOperation operation(*this);
     TSqlTransaction transaction(conSQLite);
     qry.SetSQL(QStringLiteral(
         "DELETE FROM Plan; INSERT INTO Plan (PlanID) VALUES (0); DELETE FROM OneOffPayments; DELETE FROM Debts;"));
     qry.ExecSQL();
     transaction.Commit();
-    TAppinfo::SetModified(false);
+    operation.Done(chWholePlan);
 }
 
-void TdmSQLite::CopyPlanFromHist(int PlanID) { CopyPlanFromHist(conSQLite, PlanID); }
+void TdmSQLite::CopyPlanFromHist(int PlanID) {
+    TOperation operation(*this);
+    CopyPlanFromHist(conSQLite, PlanID);
+    operation.Done(chWholePlan);
+}
 
 void TdmSQLite::CopyPlanFromHist(TSqlConnection& connection, int PlanID) {
     TSqlTransaction transaction(connection);
@@ -208,11 +268,13 @@ void TdmSQLite::PrepareDebt(const QString& sql, const TDebtEntry& debt) {
         .Bind(QStringLiteral(":pmt"), debt.Payment);
 }
 
-void TdmSQLite::ExecAndRenumber(const QString& orderBy) {
+void TdmSQLite::ExecAndRenumber(const QString& orderBy, TChanges what) {
+    TOperation operation(*this);
     TSqlTransaction transaction(conSQLite);
     qry.ExecSQL();
     RenumberPriorities(conSQLite, orderBy);
     transaction.Commit();
+    operation.Done(what);
 }
 
 void TdmSQLite::AddDebt(const TDebtEntry& debt, const QString& orderBy) {
@@ -220,7 +282,7 @@ void TdmSQLite::AddDebt(const TDebtEntry& debt, const QString& orderBy) {
     PrepareDebt(QStringLiteral("INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
                                "VALUES ((SELECT COUNT(*) FROM Debts) + 1, :dt, :cn, :apr, :bal, :pmt);"),
                 debt);
-    ExecAndRenumber(orderBy);
+    ExecAndRenumber(orderBy, chDebts);
 }
 
 void TdmSQLite::UpdateDebt(int rowid, const TDebtEntry& debt, const QString& orderBy) {
@@ -228,17 +290,18 @@ void TdmSQLite::UpdateDebt(int rowid, const TDebtEntry& debt, const QString& ord
                                "Payment = :pmt WHERE RowID = :rid;"),
                 debt);
     qry.Bind(QStringLiteral(":rid"), rowid);
-    ExecAndRenumber(orderBy);
+    ExecAndRenumber(orderBy, chDebts);
 }
 
 void TdmSQLite::DeleteDebt(int rowid, const QString& orderBy) {
     qry.ClearParams();
     qry.SetSQL(QStringLiteral("DELETE FROM Debts WHERE RowID = :rid;"));
     qry.Bind(QStringLiteral(":rid"), rowid);
-    ExecAndRenumber(orderBy);
+    ExecAndRenumber(orderBy, chDebts);
 }
 
 bool TdmSQLite::MoveDebt(int rowid, double priority, bool up) {
+    TOperation operation(*this);
     TSqlTransaction transaction(conSQLite);
     qry.ClearParams();
     qry.SetSQL(QStringLiteral("UPDATE Plan SET Strategy = 'Custom' WHERE Strategy IS NOT 'Custom';"));
@@ -249,7 +312,7 @@ bool TdmSQLite::MoveDebt(int rowid, double priority, bool up) {
     query.Bind(QStringLiteral(":rid"), rowid).Bind(QStringLiteral(":pri"), up ? priority - 1.5 : priority + 1.5);
     RewriteInOrder(query, QStringLiteral("CASE WHEN rowid = :rid THEN :pri ELSE Priority END, rowid"));
     transaction.Commit();
-    TAppinfo::OrderBy = QStringLiteral("Priority");
+    operation.Done(switched ? chDebts | chOrder | chPlanSettings : chDebts | chOrder);
     return switched;
 }
 
@@ -257,10 +320,11 @@ void TdmSQLite::ChangeStrategy(const QString& strategy, const QString& orderBy) 
     qry.ClearParams();
     qry.SetSQL(QStringLiteral("UPDATE Plan SET Strategy = :st;"));
     qry.Bind(QStringLiteral(":st"), strategy);
-    ExecAndRenumber(orderBy);
+    ExecAndRenumber(orderBy, chPlanSettings | chOrder);
 }
 
 void TdmSQLite::DeletePlan(int PlanID) {
+    TOperation operation(*this);
     TSqlTransaction transaction(conSQLite);
     qry.ClearParams();
     qry.SetSQL(QStringLiteral("DELETE FROM hist_OneOffPayments WHERE PlanId = :pid; DELETE FROM hist_Debts WHERE PlanId "
@@ -268,18 +332,22 @@ void TdmSQLite::DeletePlan(int PlanID) {
     qry.Bind(":pid", PlanID);
     qry.ExecSQL();
     transaction.Commit();
+    operation.Done(chSavedPlans);
 }
 
 void TdmSQLite::SavePlanAs(int& PlanID) {
+    TOperation operation(*this);
     TSqlTransaction transaction(conSQLite);
     int id = 0;
     SavePlan(id);  // the new saved plan
     SavePlan(id);  // the working plan stamped with its id
     transaction.Commit();
     PlanID = id;
+    operation.Done(chPlanSaved | chSavedPlans, chPlanSettings);  // the plan row stamped with its id
 }
 
 void TdmSQLite::SavePlan(int& PlanID) {
+    TOperation operation(*this);
     TSqlTransaction transaction(conSQLite);
     int id = PlanID;
     if (id != 0)
@@ -290,6 +358,7 @@ void TdmSQLite::SavePlan(int& PlanID) {
     SaveHistDebts(id);
     transaction.Commit();
     PlanID = id;  // handed back only once the whole save has landed
+    operation.Done(chPlanSaved | chSavedPlans, chPlanSettings);  // the plan row stamped with its id
 }
 
 void TdmSQLite::InsertHistPlan(int& PlanID) {

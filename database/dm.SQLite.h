@@ -4,8 +4,25 @@
 
 #include "u.Sql.h"
 
-class TdmSQLite {
+#include <QObject>
+
+// Announces every committed change of the plan data with Changed(): the main window keeps the
+// application state in step from it, and the results follow it. It writes no application state.
+class TdmSQLite : public QObject {
+    Q_OBJECT
 public:
+    // What a committed change touched.
+    enum TChange {
+        chPlanSettings = 0x01,  // the plan's name, start month, strategy, pledge or plan type
+        chDebts = 0x02,         // the debts
+        chOneOffs = 0x04,       // the one-off payments
+        chOrder = 0x08,         // the debts' payoff order, by a move or a strategy
+        chWholePlan = 0x10,     // the working tables replaced: a plan opened or a new one begun
+        chPlanSaved = 0x20,     // the working plan saved (Save, Save As)
+        chSavedPlans = 0x40,    // the list of saved plans
+    };
+    Q_DECLARE_FLAGS(TChanges, TChange)
+
     // Connects to TAppinfo::DatabaseFileName (or the given file) and starts a new, empty plan.
     TdmSQLite();
     explicit TdmSQLite(const QString& databaseFile);
@@ -36,8 +53,8 @@ public:
     void UpdateDebt(int rowid, const TDebtEntry& debt, const QString& orderBy);
     void DeleteDebt(int rowid, const QString& orderBy);
     // Moves the debt at priority one place up or down (half way past its neighbour, then the
-    // renumbering in the user's own order makes it a swap) and makes the plan's strategy Custom,
-    // with TAppinfo::OrderBy to match. Answers whether the strategy was something else before.
+    // renumbering in the user's own order makes it a swap) and makes the plan's strategy Custom.
+    // Answers whether the strategy was something else before.
     bool MoveDebt(int rowid, double priority, bool up);
     // Stores the plan's strategy and renumbers the debts in its order orderBy.
     void ChangeStrategy(const QString& strategy, const QString& orderBy);
@@ -48,6 +65,17 @@ public:
     void SavePlanAs(int& PlanID);
 
     static QString FormatISODate(const QDate& date);
+
+    // The working plan's stored strategy and its number of debts.
+    QString StoredStrategy();
+    int DebtCount();
+
+signals:
+    // After each committed change of the working or saved plans (never of the result tables),
+    // once per operation, saying what it touched.
+    void Changed(TdmSQLite::TChanges what);
+
+public:
 
     // Why the connection's database is no usable plan database ("the file is damaged (...)",
     // "tables are missing", a table without a column the program names); empty when it is one.
@@ -79,12 +107,34 @@ private:
     void SaveHistDebts(int PlanID);
     // Sets qry to sql with the debt's fields bound as :dt, :cn, :apr, :bal and :pmt.
     void PrepareDebt(const QString& sql, const TDebtEntry& debt);
-    // Runs qry's statement and the renumbering in orderBy as one transaction.
-    void ExecAndRenumber(const QString& orderBy);
+    // Runs qry's statement and the renumbering in orderBy as one operation that changed what.
+    void ExecAndRenumber(const QString& orderBy, TChanges what);
+
+    // One operation of the store: the changes committed during it are announced once, at its
+    // successful end, together with what the operation says it did.
+    class TOperation {
+    public:
+        explicit TOperation(TdmSQLite& store) : FStore(store) { ++FStore.FOperations; }
+        ~TOperation();
+        TOperation(const TOperation&) = delete;
+        TOperation& operator=(const TOperation&) = delete;
+        // The operation has landed: announces it (the outermost operation only), with what its
+        // writes touched, less `unsaid` (writes that are no change to the person).
+        void Done(TChanges what, TChanges unsaid = {});
+
+    private:
+        TdmSQLite& FStore;
+        bool FCounted = true;
+    };
+    void TablesCommitted(const QStringList& tables);
 
     QString FFileName;
     TSqlQuery qry{conSQLite};
+    int FOperations = 0;
+    TChanges FPending;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TdmSQLite::TChanges)
 
 // The one plan store of the running program (null until start-up created it).
 extern TdmSQLite* dmSQLite;

@@ -196,6 +196,7 @@ void TSqlConnection::Open() {
     sqlite3_extended_result_codes(FDb, 0);
     sqlite3_busy_timeout(FDb, BusyTimeoutMs);
     InstallTrace();
+    InstallCommitWatch();
     try {
         ExecSQL(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = DELETE; "
                                "PRAGMA cache_size = 10000; PRAGMA foreign_keys = ON;"));
@@ -223,6 +224,41 @@ void TSqlConnection::InstallTrace() {
             return 0;
         },
         this);
+}
+
+void TSqlConnection::SetCommitWatch(TCommitWatch watch) {
+    FCommitWatch = std::move(watch);
+    FChangedTables.clear();
+    if (FDb) InstallCommitWatch();
+}
+
+void TSqlConnection::InstallCommitWatch() {
+    if (!FCommitWatch) {
+        sqlite3_update_hook(FDb, nullptr, nullptr);
+        sqlite3_rollback_hook(FDb, nullptr, nullptr);
+        return;
+    }
+    // Called for every row written: a result table's thousands of rows cost one comparison each.
+    sqlite3_update_hook(
+        FDb,
+        [](void* context, int, const char*, const char* table, sqlite3_int64) {
+            auto& changed = static_cast<TSqlConnection*>(context)->FChangedTables;
+            if (!changed.empty() && changed.back() == table) return;
+            for (const QByteArray& known : changed)
+                if (known == table) return;
+            changed.emplace_back(table);
+        },
+        this);
+    sqlite3_rollback_hook(FDb, [](void* context) { static_cast<TSqlConnection*>(context)->FChangedTables.clear(); },
+                          this);
+}
+
+void TSqlConnection::WriteEnded() {
+    if (FChangedTables.empty() || !FDb || !sqlite3_get_autocommit(FDb)) return;
+    QStringList tables;
+    for (const QByteArray& table : FChangedTables) tables << QString::fromUtf8(table);
+    FChangedTables.clear();
+    if (FCommitWatch) FCommitWatch(tables);
 }
 
 void TSqlConnection::OpenCopyOf(const QString& fileName) {
@@ -289,6 +325,7 @@ void TSqlConnection::Close() {
             sqlite3_finalize(kept->Stmt);
     }
     FPrepared.clear();
+    FChangedTables.clear();  // closing rolls back whatever was not committed
     sqlite3_close_v2(FDb);
     FDb = nullptr;
 }
@@ -312,6 +349,7 @@ void TSqlConnection::ExecSQL(const QString& text) {
         Settle();
         throw;
     }
+    WriteEnded();
 }
 
 bool TSqlConnection::InTransaction() { return sqlite3_get_autocommit(Handle()) == 0; }
@@ -410,9 +448,15 @@ void TSqlQuery::Run(bool keepLastResult) {
     });
 }
 
-void TSqlQuery::ExecSQL() { Settling([this] { Run(false); }); }
+void TSqlQuery::ExecSQL() {
+    Settling([this] { Run(false); });
+    FConnection.WriteEnded();
+}
 
-void TSqlQuery::Open() { Settling([this] { Run(true); }); }
+void TSqlQuery::Open() {
+    Settling([this] { Run(true); });
+    FConnection.WriteEnded();
+}
 
 void TSqlQuery::Close() {
     if (FCursor) sqlite3_finalize(FCursor);
@@ -488,6 +532,7 @@ QVariant TSqlQuery::FieldValue(int index) const {
 
 void TSqlQuery::ExecArray(const QString& insertSql, const std::vector<std::vector<QVariant>>& rows) {
     Settling([&] { RunArray(insertSql, rows); });
+    FConnection.WriteEnded();
 }
 
 void TSqlQuery::RunArray(const QString& insertSql, const std::vector<std::vector<QVariant>>& rows) {
@@ -666,6 +711,7 @@ void TSqlInsert::Finish() {
     const int waiting = FWaitingRows;
     FWaitingRows = 0;
     for (int r = 0; r < waiting; ++r) Run(FOne.Get(), FWaiting.data() + qsizetype(r) * FParams, 1);
+    FConnection.WriteEnded();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -692,6 +738,7 @@ void TSqlTransaction::Commit() {
     }
     FDone = true;
     --FConnection.FSavepoints;
+    if (FOutermost) FConnection.WriteEnded();
 }
 
 void TSqlTransaction::Abandon() noexcept {

@@ -98,6 +98,14 @@ public:
     using TTrace = std::function<void(const QString& statement)>;
     void SetTrace(TTrace trace);
 
+    // Hands watch the names of the tables whose rows a write changed, once the write has reached
+    // the file: after a statement run outside any transaction, or after the outermost
+    // transaction's commit. A rolled-back write is not reported. Kept across a reconnect. (A
+    // DELETE without WHERE that empties a table whole is not seen: callers that do that report
+    // it themselves.)
+    using TCommitWatch = std::function<void(const QStringList& tables)>;
+    void SetCommitWatch(TCommitWatch watch);
+
 private:
     friend class TSqlQuery;
     QString FDatabase;
@@ -107,6 +115,11 @@ private:
     std::vector<TSqlQuery*> FQueries;
     TTrace FTrace;
     void InstallTrace();
+    TCommitWatch FCommitWatch;
+    std::vector<QByteArray> FChangedTables;  // by writes not yet committed
+    void InstallCommitWatch();
+    // A write has ended well: reports the changed tables once nothing more can roll them back.
+    void WriteEnded();
     // The TSqlTransaction objects alive on this connection; Settle() leaves their work to them.
     friend class TSqlTransaction;
     int FSavepoints = 0;

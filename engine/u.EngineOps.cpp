@@ -29,6 +29,7 @@ void TEngineOps::MinimumPayments(double minPmtAllowed, TScheduleFigures* figures
     const TMinPmtArray rows = ComputeMinimumPayments(plan, minPmtAllowed, FObserver);
     Log(QStringLiteral("Calculations took %1 miliseconds").arg(sw.elapsed()));
     sw.restart();
+    ++FResultWrites;
     WriteMinPaymentsTable(FConnection, rows, figures);
     Log(QStringLiteral("SQL INSERT using ArrayDML %1 miliseconds").arg(sw.elapsed()));
 }
@@ -55,6 +56,7 @@ void TEngineOps::KelvoPayments(std::optional<double> overridePledge, TScheduleFi
     Log(QStringLiteral("Calculations took %1 ms").arg(sw.elapsed()));
     Log(QStringLiteral("After PmtPlan.NumMonths: %1").arg(plan.NumMonths));
     sw.restart();
+    ++FResultWrites;
     WriteKTPaymentsTable(FConnection, plan, figures);
     Log(QStringLiteral("Database writes took %1 ms").arg(sw.elapsed()));
 }
@@ -80,6 +82,7 @@ double TEngineOps::NoPledgeMoney() {
     DoKelvoCalculations(plan, 0, true, true, FObserver);
     Log(QStringLiteral("Calculations took %1 ms").arg(sw.elapsed()));
     sw.restart();
+    ++FResultWrites;
     WriteKTPaymentsTable(FConnection, plan);
     const double oneMonth = std::trunc(GetPledgeForOneMonthPayoff(plan)) + 1;
     Log(QStringLiteral("Database writes took %1 ms").arg(sw.elapsed()));
@@ -95,6 +98,7 @@ TGoalpostResult TEngineOps::Goalpost(int goalMonths) {
     TPaymentPlan plan;
     PreparePaymentPlan(FConnection, plan);
     const TGoalpostResult result = GoalpostSearch(plan, goalMonths, FObserver);
+    ++FResultWrites;
     WriteKTPaymentsTable(FConnection, plan);
     if (!result.OneMonthPayoff) {
         Log(QStringLiteral("LoopCount: %1").arg(result.LoopCount));

@@ -39,6 +39,9 @@ public:
     int KelvoMonthsNoPledgeMoney();
     QDate KelvoStartDate();
     TSqlConnection& Connection() const { return FConnection; }
+    // Counts the writes of result tables by any of the operations above: a results service
+    // knows from it whether the tables still hold what it computed.
+    quint64 ResultWrites() const { return FResultWrites; }
 
     // The developer panel's start: false when the plan has no debts (nothing computed).
     bool InitializeControls();
@@ -68,4 +71,5 @@ private:
 
     TSqlConnection& FConnection;
     IEngineObserver* FObserver;
+    quint64 FResultWrites = 0;
 };

@@ -411,10 +411,9 @@ void TfPlan::StrategyChange(QObject* Sender, bool storeIt) {
     WriteLog(QStringLiteral("Begin PayoffStrategyChange( Sender: TObject )"));
     const QString strategy = cbPayoffStrategy->currentText();
     SetModifiedToTrue(Sender);
-    SetOrderByFromStrategy(strategy);
     if (storeIt) {
         // The stored strategy and the debts' order change together or not at all.
-        FStore.ChangeStrategy(strategy, TAppinfo::GetOrderBy());
+        FStore.ChangeStrategy(strategy, OrderByForStrategy(strategy));
         emit StrategyChanged(strategy);
     }
     WriteLog(QStringLiteral("SQL ORDER BY = ") + TAppinfo::OrderBy);

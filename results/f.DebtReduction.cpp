@@ -7,6 +7,7 @@
 #include "u.EngineOps.h"
 #include "u.GetHelp.h"
 #include "u.PlanIO.h"
+#include "u.PlanResults.h"
 #include "u.SlotGuard.h"
 #include "u.Sql.h"
 
@@ -72,8 +73,8 @@ QWidget* ColouredRow(QWidget* parent, const QColor& color) {
 
 }  // namespace
 
-TfDebtReduction::TfDebtReduction(TEngineOps& engine, QWidget* parent)
-    : QWidget(parent), FEngine(engine) {
+TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWidget* parent)
+    : QWidget(parent), FEngine(engine), FResults(results) {
     setObjectName(QStringLiteral("fDebtReduction"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -262,9 +263,10 @@ TfDebtReduction::~TfDebtReduction() = default;
 void TfDebtReduction::UpdateDataLabels() {
     // Minimum payments first, then the Kelvo plan: the developer panel's log shows them in that
     // order, as if its two buttons had been pressed.
-    const TSchedulesFigures figures = FEngine.BothSchedules(TAppinfo::GetMinPmtAllowed());
-    ShowTexts(MakeDashboardTexts(FEngine.Connection(), figures));
+    ShowTexts(FResults.Refresh(TAppinfo::GetMinPmtAllowed()));
 }
+
+void TfDebtReduction::ShowCurrentResults() { ShowTexts(FResults.Current(TAppinfo::GetMinPmtAllowed())); }
 
 void TfDebtReduction::ShowTexts(const TDashboardTexts& t) {
     FTexts = t;

@@ -13,16 +13,20 @@ class QPushButton;
 class TBarChart;
 class TDonutChart;
 class TEngineOps;
+class TPlanResults;
 
 class TfDebtReduction : public QWidget {
     Q_OBJECT
 public:
-    // Recomputes through `engine`, whose observer (the developer panel) logs every run.
-    explicit TfDebtReduction(TEngineOps& engine, QWidget* parent = nullptr);
+    // Shows the figures of `results`; the Goalpost searches through `engine`, whose observer (the
+    // developer panel) logs every run.
+    TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWidget* parent = nullptr);
     ~TfDebtReduction() override;
 
     // Recomputes both schedules and refreshes every figure, chart and warning.
     void UpdateDataLabels();
+    // Shows the current results, recomputed only when the plan changed since they were made.
+    void ShowCurrentResults();
     // Chart colours for the current theme.
     void MakeThemeAdjustments();
     // The Goalpost flow: the dialog, the pledge search, and the pledge handed on.
@@ -85,6 +89,7 @@ private:
     double StoredPledgeMoney();
 
     TEngineOps& FEngine;
+    TPlanResults& FResults;
     TDashboardTexts FTexts;
 };
 

@@ -3,6 +3,7 @@
 #include "dm.SQLite.h"
 #include "u.AppInfo.h"
 #include "u.Clock.h"
+#include "u.PlanResults.h"
 #include "u.ReportPreview.h"
 #include "u.SlotGuard.h"
 #include "u.Reports.h"
@@ -29,7 +30,8 @@ constexpr int kMargin = 8;
 
 }  // namespace
 
-TfReports::TfReports(TdmSQLite& store, QWidget* parent) : QWidget(parent), FStore(store) {
+TfReports::TfReports(TdmSQLite& store, TPlanResults& results, QWidget* parent)
+    : QWidget(parent), FStore(store), FResults(results) {
     setObjectName(QStringLiteral("fReports"));
     resize(770, 458);
 
@@ -176,11 +178,13 @@ void TfReports::ShowReport(const rpt::TDocument& document, QPushButton* button) 
 
 void TfReports::btnPayoffSummaryReportClick() {
     SetReportName(btnPayoffSummaryReport->text());
+    CurrentResults();
     ShowReport(PreparePayoffSummary(FStore.conSQLite, ReportContext()), btnPayoffSummaryReport);
 }
 
 void TfReports::ShowMonthlyReport(QPushButton* button, TReportKind kind) {
     SetReportName(button->text());
+    CurrentResults();
     ShowReport(PrepareCrossTab(FStore.conSQLite, kind, ReportContext()), button);
 }
 
@@ -189,9 +193,12 @@ void TfReports::btnMonthlyBalanceReportClick() { ShowMonthlyReport(btnMonthlyBal
 void TfReports::btnMonthlyInterestReportClick() { ShowMonthlyReport(btnMonthlyInterestReport, TReportKind::MonthlyInterest); }
 
 void TfReports::btnPayoffSavingsReportClick() {
-    ShowReport(PrepareReport(TReportKind::Savings, FStore.conSQLite, ReportContext()), btnPayoffSavingsReport);
+    const TDashboardTexts& results = CurrentResults();
+    ShowReport(PrepareSavings(results, ReadPlanTexts(FStore.conSQLite), ReportContext()), btnPayoffSavingsReport);
 }
 
-void TfReports::btnDataEntryWorksheetClick() {
-    ShowReport(PrepareWorksheet(ReportContext()), btnDataEntryWorksheet);
-}
+void TfReports::btnDataEntryWorksheetClick() { PrintWorksheet(); }
+
+void TfReports::PrintWorksheet() { ShowReport(PrepareWorksheet(ReportContext()), btnDataEntryWorksheet); }
+
+const TDashboardTexts& TfReports::CurrentResults() { return FResults.Current(TAppinfo::GetMinPmtAllowed()); }

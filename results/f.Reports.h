@@ -8,21 +8,24 @@
 
 class QLabel;
 class TdmSQLite;
+class TPlanResults;
 class QPushButton;
 
 class TfReports : public QWidget {
     Q_OBJECT
 public:
-    // Reports read the working plan and its result tables through the plan store.
-    explicit TfReports(TdmSQLite& store, QWidget* parent = nullptr);
+    // Reports read the working plan through the plan store, and its results as `results` has
+    // them current when the report is made.
+    TfReports(TdmSQLite& store, TPlanResults& results, QWidget* parent = nullptr);
 
     void btnPayoffSavingsReportClick();
     void btnPayoffSummaryReportClick();
     void btnMonthlyPaymentReportClick();
     void btnMonthlyBalanceReportClick();
     void btnMonthlyInterestReportClick();
-    // Also the main window's File > Print Data Entry Worksheet...
     void btnDataEntryWorksheetClick();
+    // The blank worksheet's preview (also File > Print Data Entry Worksheet...).
+    void PrintWorksheet();
     void UpdateInstructionTextAppearance();
 
     void btnReportMouseEnter(QObject* Sender);
@@ -58,7 +61,11 @@ private:
     void ShowMonthlyReport(QPushButton* button, TReportKind kind);
     rpt::TContext ReportContext() const;
 
+    // The results the reports print, made current first.
+    const TDashboardTexts& CurrentResults();
+
     TdmSQLite& FStore;
+    TPlanResults& FResults;
     QString FReportName;
     QPixmap FPicture;
 };

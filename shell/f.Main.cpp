@@ -16,6 +16,8 @@
 #include "u.EngineOps.h"
 #include "u.Messages.h"
 #include "u.OpenURL.h"
+#include "u.PaymentPlan.h"
+#include "u.PlanResults.h"
 #include "u.ScheduleExport.h"
 #include "u.SlotGuard.h"
 
@@ -75,6 +77,7 @@ TfMain::TfMain(TdmSQLite& store, QWidget* parent) : QMainWindow(parent), FStore(
     setObjectName(QStringLiteral("fMain"));
     TAppWindow::MainWindow = this;
     FEngine = std::make_unique<TEngineOps>(FStore.conSQLite);
+    FResults = std::make_unique<TPlanResults>(*FEngine);
     InstallAccessibleTabs();  // disabled and hidden tabs reported as they are
     CreateMenus();
     CreateLayout();  // creates the embedded screens in their order
@@ -133,7 +136,11 @@ void TfMain::CreateMenus() {
         item->setCheckable(true);
         mpaGroup->addAction(item);
         const int value = mpaValues[i];
-        connect(item, &QAction::triggered, this, [value] { TAppinfo::SetMinPmtAllowed(value); });
+        // Another floor gives another minimum-payment schedule: a dashboard in view follows.
+        connect(item, &QAction::triggered, this, Guarded([this, value] {
+                    TAppinfo::SetMinPmtAllowed(value);
+                    RefreshDashboardIfShown();
+                }));
         *mpaItems[i] = item;
     }
     mbThemes = mbPrefrences->addMenu(QStringLiteral("Themes"));
@@ -175,7 +182,7 @@ void TfMain::CreateMenus() {
     connect(mbOpenExistingPlan, &QAction::triggered, this, Guarded([this] { OpenPlan(); }));
     connect(mbSavePaymentPlan, &QAction::triggered, this, Guarded([this] { SaveCurrentPlan(); }));
     connect(mbPaymentPlanSaveAs, &QAction::triggered, this, Guarded([this] { SavePlanAs(); }));
-    connect(mbPrintWorksheet, &QAction::triggered, this, Guarded([this] { ReportsScreen()->btnDataEntryWorksheetClick(); }));
+    connect(mbPrintWorksheet, &QAction::triggered, this, Guarded([this] { ReportsScreen()->PrintWorksheet(); }));
     connect(mbExportSchedules, &QAction::triggered, this, Guarded([this] { ExportSchedules(); }));
     connect(mbExit, &QAction::triggered, this, Guarded([this] { ExitProgram(); }));
     connect(mbDefaultScreenSize, &QAction::triggered, this, [this] {
@@ -285,14 +292,13 @@ void TfMain::ConnectScreens() {
     connect(fOneoffs, &TfOneoffs::LogLine, this, [this](const QString& line) { Log(line); });
     connect(fDebts, &TfDebts::LogLine, this, [this](const QString& line) { Log(line); });
 
-    // A stored plan change or one-off payment: the dashboard recomputes while it is shown.
-    connect(fPlan, &TfPlan::PlanChanged, this, Guarded([this] { RefreshDashboardIfShown(); }));
-    connect(fOneoffs, &TfOneoffs::PaymentsChanged, this, Guarded([this] { RefreshDashboardIfShown(); }));
-    // A new strategy: the debts show their new order, the dashboard recomputes while shown, and
-    // "Custom" brings the debts forward for ordering by hand.
+    // Every committed change of the plan, whichever screen made it: the application state and
+    // the results follow it here.
+    connect(&FStore, &TdmSQLite::Changed, this, Guarded([this](TdmSQLite::TChanges what) { StoreChanged(int(what)); }));
+    // A new strategy: the debts show their new order, and "Custom" brings the debts forward for
+    // ordering by hand.
     connect(fPlan, &TfPlan::StrategyChanged, fDebts, Guarded([this] { fDebts->ShowDebtsInOrder(); }));
     connect(fPlan, &TfPlan::StrategyChanged, this, Guarded([this](const QString& strategy) {
-                RefreshDashboardIfShown();
                 if (strategy == QLatin1String("Custom")) SetDebtsTabActive();
             }));
     // A debt moved by hand: the plan panel shows the strategy the move stored.
@@ -304,7 +310,7 @@ void TfMain::ConnectScreens() {
 
 TfDebtReduction* TfMain::DebtReductionScreen() {
     if (FDebtReduction) return FDebtReduction;
-    FDebtReduction = new TfDebtReduction(*FEngine, tabDebtReduction);
+    FDebtReduction = new TfDebtReduction(*FEngine, *FResults, tabDebtReduction);
     tabDebtReductionBG = Background(tabDebtReduction, "tabDebtReductionBG", FDebtReduction);
     ApplyThemeToBackground(tabDebtReductionBG);  // the screen itself starts in the current theme
     // Shown at once rather than by the layout's queued show, so a tab selected just now never
@@ -321,7 +327,7 @@ TfDebtReduction* TfMain::DebtReductionScreen() {
 
 TfReports* TfMain::ReportsScreen() {
     if (FReports) return FReports;
-    FReports = new TfReports(FStore, tabReports);
+    FReports = new TfReports(FStore, *FResults, tabReports);
     tabReportsBG = Background(tabReports, "tabReportsBG", FReports);
     ApplyThemeToBackground(tabReportsBG);
     tabReportsBG->show();
@@ -330,6 +336,26 @@ TfReports* TfMain::ReportsScreen() {
 
 void TfMain::RefreshDashboardIfShown() {
     if (IsDebtReductionTabSelected()) DebtReductionScreen()->UpdateDataLabels();
+}
+
+void TfMain::StoreChanged(int changes) {
+    const TdmSQLite::TChanges what(changes);
+    const TdmSQLite::TChanges planData = TdmSQLite::chPlanSettings | TdmSQLite::chDebts | TdmSQLite::chOneOffs |
+                                         TdmSQLite::chOrder | TdmSQLite::chWholePlan;
+    // A plan just opened, begun or saved has no unsaved changes; any other change of it has.
+    if (what & (TdmSQLite::chWholePlan | TdmSQLite::chPlanSaved))
+        TAppinfo::SetModified(false);
+    else if (what & planData)
+        TAppinfo::SetModified(true);
+    // The debts are numbered in the order of the stored strategy.
+    if (what & (TdmSQLite::chWholePlan | TdmSQLite::chPlanSettings | TdmSQLite::chOrder)) {
+        const QString strategy = FStore.StoredStrategy();
+        if (!strategy.isEmpty()) TAppinfo::OrderBy = OrderByForStrategy(strategy);
+    }
+    if (what & planData) {
+        FResults->MarkStale();
+        RefreshDashboardIfShown();
+    }
 }
 
 void TfMain::InitializeMainForm() {
@@ -355,7 +381,7 @@ void TfMain::Log(const QString& AValue, bool IncludeModified) {
 void TfMain::SetDebtsTabActive() { tcRight->setCurrentWidget(tabDebts); }
 
 void TfMain::UpdateTabs() {
-    const bool hasDebts = fDebts && fDebts->sgDebts && fDebts->sgDebts->rowCount() > 0;
+    const bool hasDebts = FStore.DebtCount() > 0;
     for (QWidget* tab : {tabDebtReduction, tabReports}) tcRight->setTabEnabled(tcRight->indexOf(tab), hasDebts);
     tcRight->setTabEnabled(tcRight->indexOf(tabPaymentRec), hasDebts && FTabsVisible);
     tcRight->setTabEnabled(tcRight->indexOf(tabLog), FTabsVisible);
@@ -486,7 +512,7 @@ void TfMain::ExportSchedules() {
                           .arg(QDir::toNativeSeparators(path)),
                       3) != mrYes)
         return;
-    FEngine->BothSchedules(TAppinfo::GetMinPmtAllowed());
+    FResults->Current(TAppinfo::GetMinPmtAllowed());
     WriteSchedulesCsv(FStore.conSQLite, path);
     Log(QStringLiteral("Schedules exported to ") + QDir::toNativeSeparators(path));
 }
@@ -500,9 +526,11 @@ void TfMain::tcRightChange(int index) {
     QWidget* tab = tcRight->widget(index);
     if (tab == tabPaymentRec) {
         fPaymentRec->InitializeControls();
-    } else if (tab == tabDebtReduction || tab == tabReports) {
-        if (tab == tabReports) ReportsScreen();
-        DebtReductionScreen()->UpdateDataLabels();
+    } else if (tab == tabDebtReduction) {
+        DebtReductionScreen()->ShowCurrentResults();
+    } else if (tab == tabReports) {
+        // The reports ask the results when they print: the tab itself computes nothing.
+        ReportsScreen();
     }
 }
 

@@ -20,6 +20,7 @@ class QVBoxLayout;
 class QWidget;
 class TdmSQLite;
 class TEngineOps;
+class TPlanResults;
 class TfDebtReduction;
 class TfDebts;
 class TfOneoffs;
@@ -121,6 +122,8 @@ private:
     // The one place where the screens are connected, in the order of events.
     void ConnectScreens();
     void RefreshDashboardIfShown();
+    // The one place where the application state follows the plan store's changes.
+    void StoreChanged(int what);
     void InitializeMainForm();
     void ClearPlanFocus();
     void ApplyThemeToScreens();
@@ -136,4 +139,6 @@ private:
     bool FTabsVisible = false;  // the diagnostic tabs Payment Rec and Log
     // The one engine service: the dashboard recomputes through it, the developer panel logs it.
     std::unique_ptr<TEngineOps> FEngine;
+    // The one source of current results for the dashboard, the reports and the export.
+    std::unique_ptr<TPlanResults> FResults;
 };

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -140,7 +141,69 @@ private slots:
         QCOMPARE(Count(Con(), "Debts"), 0);
         QCOMPARE(Count(Con(), "OneOffPayments"), 0);
         QCOMPARE(Count(Con(), "hist_Plan"), 3);
-        QVERIFY(!TAppinfo::GetModified());
+        QVERIFY(TAppinfo::GetModified());  // the store writes no application state
+    }
+
+    // Each committed operation is announced once, saying what it touched; the result tables and
+    // a failed operation are never announced.
+    void everyChangeIsAnnouncedOnce_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("must");     // flags the announcement holds
+        QTest::addColumn<int>("mustNot");  // flags it does not hold (-1: no announcement)
+        using S = TdmSQLite;
+        const int plan = S::chPlanSettings, debts = S::chDebts, oneoffs = S::chOneOffs, order = S::chOrder;
+        const int whole = S::chWholePlan, saved = S::chPlanSaved, list = S::chSavedPlans;
+        QTest::newRow("new plan") << "new" << whole << saved;
+        QTest::newRow("open plan") << "open" << (whole | debts | oneoffs) << saved;
+        QTest::newRow("save") << "save" << (saved | list) << (plan | debts | whole);
+        QTest::newRow("save as") << "saveas" << (saved | list) << (plan | debts | whole);
+        QTest::newRow("delete saved plan") << "deleteplan" << list << (saved | whole | debts);
+        QTest::newRow("add debt") << "add" << debts << (whole | saved | order);
+        QTest::newRow("delete debt") << "delete" << debts << (whole | saved | order);
+        QTest::newRow("move debt") << "move" << (debts | order | plan) << (whole | saved);
+        QTest::newRow("strategy") << "strategy" << (plan | order) << (whole | saved);
+        QTest::newRow("a screen's plan field") << "field" << plan << (debts | whole | saved);
+        QTest::newRow("a screen's one-off") << "oneoff" << oneoffs << (plan | whole | saved);
+        QTest::newRow("result tables") << "results" << 0 << -1;
+        QTest::newRow("failed operation") << "failed" << 0 << -1;
+    }
+    void everyChangeIsAnnouncedOnce() {
+        QFETCH(QString, op);
+        QFETCH(int, must);
+        QFETCH(int, mustNot);
+        FStore->CopyPlanFromHist(2);
+        const auto rowidOfVisa = [&] { return Row(Con(), "SELECT rowid FROM Debts WHERE CreditorName = 'Visa';").value(0).toInt(); };
+        QSignalSpy announced(FStore.get(), &TdmSQLite::Changed);
+        int id = 2;
+        try {
+            if (op == "new") FStore->InitializeNewPlan();
+            if (op == "open") FStore->CopyPlanFromHist(3);
+            if (op == "save") FStore->SavePlan(id);
+            if (op == "saveas") FStore->SavePlanAs(id);
+            if (op == "deleteplan") FStore->DeletePlan(1);
+            if (op == "add") FStore->AddDebt({"Loan", "Zed", 5, 100, 30}, "Avalanche DESC");
+            if (op == "delete") FStore->DeleteDebt(rowidOfVisa(), "Avalanche DESC");
+            if (op == "move") FStore->MoveDebt(rowidOfVisa(), 4, true);
+            if (op == "strategy") FStore->ChangeStrategy("Snowball", "Snowball DESC");
+            if (op == "field") kelvotest::Exec(Con(), "UPDATE Plan SET PledgeMoney = 300 WHERE RowID = 1;");
+            if (op == "oneoff") kelvotest::Exec(Con(), "INSERT INTO OneOffPayments (OneOffDate, OneOffPayment) VALUES ('2026-01-01', 5);");
+            if (op == "results") {
+                TSqlTransaction t(Con());
+                Con().ExecSQL("INSERT INTO tblKTPaymentsFromArray (RecordNum) VALUES (1); DELETE FROM tblMinPaymentsFromArray WHERE 1;");
+                t.Commit();
+            }
+            if (op == "failed") FStore->DeleteDebt(rowidOfVisa(), "no such order");
+        } catch (const ESqlError&) {
+            QCOMPARE(op, QString("failed"));
+        }
+        if (mustNot < 0) {
+            QCOMPARE(announced.size(), 0);
+            return;
+        }
+        QCOMPARE(announced.size(), 1);
+        const int what = int(announced.at(0).at(0).value<TdmSQLite::TChanges>());
+        QVERIFY2((what & must) == must, qPrintable(QString::number(what, 16)));
+        QVERIFY2((what & mustNot) == 0, qPrintable(QString::number(what, 16)));
     }
 
     // A new plan has no debts to number: renumbering then writes nothing (shown on a connection
@@ -249,15 +312,16 @@ private slots:
                 FStore->SavePlanAs(newId);
         };
         const auto before = Snapshot(Con());
-        TAppinfo::OrderBy = "Avalanche DESC";
         Con().ExecSQL(QString("CREATE TEMP TRIGGER fail BEFORE INSERT ON main.%1 BEGIN SELECT RAISE(ABORT, 'injected'); "
                               "END;").arg(failOn));
+        QSignalSpy announced(FStore.get(), &TdmSQLite::Changed);
         QVERIFY_THROWS_EXCEPTION(ESqlError, run());
         QCOMPARE(Snapshot(Con()), before);
-        QCOMPARE(TAppinfo::OrderBy, QString("Avalanche DESC"));
+        QCOMPARE(announced.size(), 0);  // a failed operation changed nothing
 
         Con().ExecSQL("DROP TRIGGER temp.fail;");
         run();
+        QCOMPARE(announced.size(), 1);
         QStringList byPriority;
         for (const QVariantList& r : Rows(Con(), "SELECT CreditorName FROM Debts ORDER BY Priority;"))
             byPriority << r.value(0).toString();
@@ -268,7 +332,6 @@ private slots:
                  (QVariantList{1, int(order.size()), int(order.size()), int(order.size())}));
         if (op == "move") {
             QCOMPARE(Row(Con(), "SELECT Strategy FROM Plan;").value(0).toString(), QString("Custom"));
-            QCOMPARE(TAppinfo::OrderBy, QString("Priority"));
             QVERIFY(!FStore->MoveDebt(rowidOf("Kohl's"), 1, false));  // already Custom
         }
         if (op == "saveas") {

@@ -422,6 +422,8 @@ private slots:
         store.CopyPlanFromHist(2);  // Avalanche: Kohl's, MasterCard, Discover, Visa, Mom & Dad
         TAppinfo::OrderBy = "Avalanche DESC";
         TfDebts alone(store);
+        // The payoff order follows the stored strategy, as the main window keeps it.
+        connect(&store, &TdmSQLite::Changed, this, [&store] { TAppinfo::OrderBy = OrderByForStrategy(store.StoredStrategy()); });
         QStringList log;
         QList<int> shown;
         int switched = 0;
@@ -437,7 +439,6 @@ private slots:
         QCOMPARE(switched, 1);
         QCOMPARE(shown, (QList<int>{5, 5}));
         QCOMPARE(log, QStringList("fDebts --> Inside SetModifiedToTrue --> colMoveUp updated the database"));
-        QCOMPARE(TAppinfo::OrderBy, QString("Priority"));
         QCOMPARE(GridColumnTexts(alone.sgDebts, TfDebts::colCreditorName).first(), QString("MasterCard"));
         QCOMPARE(Value(store.conSQLite, "SELECT Strategy FROM Plan").toString(), QString("Custom"));
         QVERIFY(D->shown.isEmpty());

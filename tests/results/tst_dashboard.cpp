@@ -110,18 +110,6 @@ private slots:
         QCOMPARE(fDebtReduction->lblDebtFreeDate->toolTip(), QString("Click to use the Goalpost feature"));
     }
 
-    // Reports also recalculates, each time it is chosen, though the dashboard is not shown.
-    void reportsTabRecalculates() {
-        P->Open(3);
-        for (int round = 0; round < 2; ++round) {
-            P->main->tcRight->setCurrentWidget(P->main->tabDebts);
-            dmSQLite->conSQLite.ExecSQL("DELETE FROM tblMinPaymentsFromArray; DELETE FROM tblKTPaymentsFromArray;");
-            P->main->tcRight->setCurrentWidget(P->main->tabReports);
-            QCOMPARE(P->Value(kKelvoMonths).toInt(), 88);
-            QCOMPARE(P->Value("SELECT MAX(PmtNumber) FROM tblMinPaymentsFromArray").toInt(), 194);
-            QCOMPARE(fDebtReduction->lblR3C6->text(), QString("September 2032"));
-        }
-    }
 
     // One change on the plan panel or in the one-off editor, with the dashboard shown,
     // recomputes and redraws it exactly once.

@@ -153,6 +153,28 @@ private slots:
         QCOMPARE(previews.Text(1, "SavingsMonths"), QStringLiteral("8 Yr 10 Mo"));
     }
 
+    // A report printed right after a change shows that change, whichever tab is shown: the
+    // results are made current when the report is made, not when a tab is chosen.
+    void printedReportShowsTheLatestChange() {
+        TProgram program;
+        TPreviewRecorder previews;
+        program.Open(3);
+        program.main->tcRight->setCurrentWidget(program.main->tabReports);
+        TfReports* fReports = program.main->ReportsScreen();
+        QTest::mouseClick(fReports->btnPayoffSummaryReport, Qt::LeftButton);
+        QCOMPARE(previews.Text(0, "rtPledgeMoney"), QString("232"));
+        QCOMPARE(previews.Text(0, "rsKTTime"), QString("7 Years 4 Months"));
+
+        program.main->fPlan->SetPledgeMoney("2000");  // stored as if typed and left
+        QTest::mouseClick(fReports->btnPayoffSummaryReport, Qt::LeftButton);
+        QCOMPARE(previews.Text(1, "rtPledgeMoney"), QString("2000"));
+        QCOMPARE(previews.Text(1, "rsKTTime"), QString("4 Years 1 Month"));
+        QTest::mouseClick(fReports->btnPayoffSavingsReport, Qt::LeftButton);
+        QCOMPARE(previews.Text(2, "R3C5"), QString("49"));
+        QTest::mouseClick(fReports->btnMonthlyPaymentReport, Qt::LeftButton);
+        QCOMPARE(program.Value("SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray").toInt(), 49);
+    }
+
     void menuCommandOpensTheWorksheet() {
         TProgram program;
         TPreviewRecorder previews;

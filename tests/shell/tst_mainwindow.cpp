@@ -85,9 +85,11 @@ private slots:
         QWidget* shown = reportsFirst ? static_cast<QWidget*>(main->findChild<TfReports*>())
                                       : main->findChild<TfDebtReduction*>();
         QVERIFY(shown && shown->isVisible());
-        // The reports print the figures of the dashboard, computed with either tab.
-        QCOMPARE(main->DebtReductionScreen()->lblR3C4->text(), QString("19,206"));
+        // The reports need no dashboard (nor its chart module): only the tab chosen is made.
         QCOMPARE(bool(main->findChild<TfReports*>()), reportsFirst);
+        QCOMPARE(bool(main->findChild<TfDebtReduction*>()), !reportsFirst);
+        main->tcRight->setCurrentWidget(main->tabDebtReduction);
+        QCOMPARE(main->DebtReductionScreen()->lblR3C4->text(), QString("19,206"));
         QCOMPARE(main->findChildren<TfDebtReduction*>().size(), 1);
     }
 
@@ -468,23 +470,39 @@ private slots:
         QCOMPARE(program.Value("SELECT PlanName FROM hist_Plan WHERE PlanID = 2").toString(), QString("Sample 2"));
     }
 
-    void resultTabsRecomputeEachTime() {
+    // The results are computed once per change of the plan: choosing a tab again computes
+    // nothing, and a change made anywhere is in the figures the next time they are shown.
+    void resultsFollowEveryChangeOnce() {
+        TMessageRecorder messages;
         TProgram program;
         TfMain* main = program.main.get();
-        dmSQLite->CopyPlanFromHist(3);
-        main->RefreshFromDatabase();
+        program.Open(3);
         QVERIFY(main->tcRight->isTabEnabled(main->tcRight->indexOf(main->tabReports)));
-        for (int round = 0; round < 2; ++round) {
-            dmSQLite->conSQLite.ExecSQL("DELETE FROM tblKTPaymentsFromArray; DELETE FROM tblMinPaymentsFromArray;");
-            main->tcRight->setCurrentWidget(main->tabReports);
-            QCOMPARE(program.Value("SELECT COUNT(*) FROM tblKTPaymentsFromArray").toInt(), 158);
-            QCOMPARE(program.Value("SELECT MAX(PmtNumber) FROM tblMinPaymentsFromArray").toInt(), 194);
-            main->tcRight->setCurrentWidget(main->tabDebts);
-        }
-        dmSQLite->conSQLite.ExecSQL("DELETE FROM tblKTPaymentsFromArray;");
+        int writes = 0;
+        dmSQLite->conSQLite.SetTrace([&writes](const QString& sql) {
+            if (sql.contains("INSERT INTO tblKTPaymentsFromArray")) ++writes;
+        });
         main->tcRight->setCurrentWidget(main->tabDebtReduction);
-        QCOMPARE(program.Value("SELECT COUNT(*) FROM tblKTPaymentsFromArray").toInt(), 158);
+        QCOMPARE(main->DebtReductionScreen()->lblR3C5->text(), QString("88"));
+        const int once = writes;
+        QVERIFY(once > 0);
+        for (QWidget* tab : {main->tabDebts, main->tabReports, main->tabDebtReduction})
+            main->tcRight->setCurrentWidget(tab);
+        QCOMPARE(writes, once);
 
+        // A change made while another tab is shown.
+        main->SetDebtsTabActive();
+        dmSQLite->conSQLite.ExecSQL("UPDATE Plan SET PledgeMoney = 2000;");
+        QVERIFY(TAppinfo::GetModified());
+        main->tcRight->setCurrentWidget(main->tabDebtReduction);
+        QCOMPARE(main->DebtReductionScreen()->lblR3C5->text(), QString("49"));
+        // A change made while the dashboard is shown.
+        dmSQLite->conSQLite.ExecSQL("UPDATE Plan SET PledgeMoney = 232 WHERE RowID = 1;");
+        QCOMPARE(main->DebtReductionScreen()->lblR3C5->text(), QString("88"));
+        dmSQLite->conSQLite.SetTrace({});
+
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.Texts().join('|')));
+        TAppinfo::SetModified(false);
         main->mbNewPaymentPlan->trigger();  // no debts: the result tabs are off again
         QVERIFY(!main->tcRight->isTabEnabled(main->tcRight->indexOf(main->tabReports)));
         QCOMPARE(main->tcRight->currentWidget(), main->tabDebts);
@@ -500,9 +518,10 @@ private slots:
         TProgram program;
         TfMain* main = program.main.get();
         program.Open(3);
-        // The result screens are made when first shown: with the Reports tab, both.
+        // The result screens are made when first shown.
         auto showResultTabs = [main] {
             main->tcRight->setCurrentWidget(main->tabReports);
+            main->tcRight->setCurrentWidget(main->tabDebtReduction);
             main->SetDebtsTabActive();
         };
         auto check = [main](QRgb fill, const QColor& text) {
