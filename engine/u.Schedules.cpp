@@ -148,14 +148,14 @@ inline void FillRow(TKTPayment& row, int recordNum, int month, const QDate& date
     row.NewBalance = balance;
 }
 
-// The one-offs by calendar month, in their own order so that their sum adds up as written.
+// Speed: the one-offs keyed by calendar month once, in their own order so that their sum adds up
+// as written.
 struct TMonthAmount {
     int key;
     double amount;
 };
 
-// The month's extra money: the pledge (none in the first month of a deferred plan, unless it is
-// overridden) plus the one-offs of this calendar month.
+// The month's extra money: the pledge plus the one-offs dated in this calendar month.
 inline double MonthExtra(double pledge, const std::vector<TMonthAmount>& oneOffs, int monthKey) {
     double extra = pledge;
     if (!oneOffs.empty()) {
@@ -275,6 +275,7 @@ void DoKelvoCalculations(TPaymentPlan& plan, double overridePledge, bool useOver
     QDate lastMonth;
     while (remaining > 0) {
         ++m;
+        // No pledge in the first month of a deferred plan, unless it is overridden.
         const double pledge =
             useOverride ? overridePledge : (m == 1 && deferred ? 0.0 : plan.PledgeMoney);
         const double extra = MonthExtra(pledge, oneOffs, date.MonthKey());
