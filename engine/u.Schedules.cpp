@@ -63,6 +63,180 @@ TMinPmtArray ComputeMinimumPayments(const TPaymentPlan& plan, double floor,
     return rows;
 }
 
+namespace {
+
+// ---- The accelerated schedule ----
+//
+// The payoff rule, month by month: pass 1 lets every debt pay its regular payment and collects
+// in a pool what a debt does not need (all of it for a debt already paid off), rounding the pool
+// after each debt; the pool plus the month's extra money then goes, in pass 2, to the first debt
+// still owing, and what that one does not need on to the next.
+//
+// The speed-ups around it: a debt whose balance is exactly 0 at the start of a month does
+// nothing that month but hand its regular payment to the pool of pass 1 (its interest is 0, so
+// pass 2 passes it by). The passes therefore walk only the open debts, in payoff order; the
+// settled debts' share of the pool is the same chain of roundings every month, kept per debt and
+// worked out again from the first debt that changed. Their work fields are brought up to date
+// once, at the end.
+
+// What a debt hands to the pool of pass 1.
+enum THandOver : char {
+    hoNothing,  // it needed all of its regular payment
+    hoSurplus,  // it was paid off: the rest of its regular payment
+    hoPayment   // it owed nothing: its whole regular payment
+};
+
+// The rule's steps for one debt and one month.
+
+// The debt's balance plus the month's interest, as both passes charge it.
+inline double DueThisMonth(double balance, double apr) {
+    return balance + RoundCents(balance * apr / 1200);
+}
+
+// Pass 1: the regular payment P on what is due; answers what the debt hands to the pool.
+inline THandOver PayRegular(double old, double due, double P, double& paid, double& end) {
+    if (old > 0) {
+        if (due > P) {
+            paid = P;
+            end = RoundCents(due - P);
+            return hoNothing;
+        }
+        paid = due;
+        end = 0;
+        return hoSurplus;
+    }
+    paid = 0;  // below 0 (or not a number) at the start
+    end = 0;
+    return hoPayment;
+}
+
+// Pass 1: the pool after a debt's share, rounded.
+inline double AddToPool(double pool, THandOver handOver, double P, double due) {
+    if (handOver == hoPayment) return RoundCents(pool + P);
+    if (handOver == hoSurplus) return RoundCents(pool + P - due);
+    return pool;
+}
+
+// Pass 2: the pool on top of what the debt paid in pass 1, up to what is due; the rest of the
+// pool stays for the next debt.
+inline void PayFromPool(double due, double& pool, double& paid, double& balance) {
+    double total = RoundCents(pool + paid);
+    if (due > total) {
+        pool = 0;
+        balance = RoundCents(due - total);
+    } else {
+        balance = 0;
+        pool = RoundCents(total - due);
+        total = due;
+    }
+    paid = total;
+}
+
+// The row of a debt paid this month.
+inline void FillRow(TKTPayment& row, int recordNum, int month, const QDate& date,
+                    const TKTPmtBal& debt, double prevBal, double paid, double balance) {
+    row.RecordNum = recordNum;
+    row.PaymentNumber = month;
+    row.PaymentDate = date;
+    row.Priority = debt.Priority;
+    // A row written over in a run again on this plan mostly has its name already.
+    if (!row.CreditorName.isSharedWith(debt.CreditorName)) row.CreditorName = debt.CreditorName;
+    row.StartBalance = prevBal;
+    row.PaymentAmount = paid;
+    row.Interest = RoundCents(balance + paid - prevBal);
+    row.Principal = RoundCents(prevBal - balance);
+    row.NewBalance = balance;
+}
+
+// Speed: the one-offs keyed by calendar month once, in their own order so that their sum adds up
+// as written.
+struct TMonthAmount {
+    int key;
+    double amount;
+};
+
+// The month's extra money: the pledge plus the one-offs dated in this calendar month.
+inline double MonthExtra(double pledge, const std::vector<TMonthAmount>& oneOffs, int monthKey) {
+    double extra = pledge;
+    if (!oneOffs.empty()) {
+        double sum = 0;
+        for (const TMonthAmount& o : oneOffs)
+            if (o.key == monthKey) sum += o.amount;
+        extra = extra + sum;
+    }
+    return extra;
+}
+
+// The speed-ups' bookkeeping.
+
+struct TDebtMonth {
+    double due = 0;       // balance plus interest of the month: pass 1 works it out, pass 2 uses it
+    double chain = 0;     // the pool of pass 1 after this debt, counting settled debts only
+    double roundedP = 0;  // RoundCents of the regular payment
+    THandOver handOver = hoNothing;  // what the debt gave to the pool of pass 1 this month
+    bool open = false;
+    int settledIn = 0;  // the month at whose end the debt was settled
+};
+
+// The chain of the settled debts before debt i: the pool of pass 1 up to it when no open debt
+// gives to it.
+inline double ChainBefore(const std::vector<TDebtMonth>& work, int i) {
+    return i == 0 ? 0.0 : work[size_t(i - 1)].chain;
+}
+
+// Works the chain out again from the first debt whose chain is out of date (n: none).
+inline void RefreshChain(std::vector<TDebtMonth>& work, const TKTDebts* kt, int n, int& chainFrom) {
+    if (chainFrom >= n) return;
+    double chain = ChainBefore(work, chainFrom);
+    for (int i = chainFrom; i < n; ++i) {
+        if (!work[size_t(i)].open) chain = RoundCents(chain + kt[i].P);
+        work[size_t(i)].chain = chain;
+    }
+    chainFrom = n;
+}
+
+// The pool of pass 1, in payoff order: up to the first open debt that gives to it, that is the
+// settled debts' chain; from there on, every debt's share.
+inline double PoolOfPassOne(const std::vector<TDebtMonth>& work, const TKTDebts* kt, int n,
+                            int firstHandOver) {
+    if (firstHandOver >= n) return n > 0 ? work[size_t(n - 1)].chain : 0.0;
+    double pool = ChainBefore(work, firstHandOver);
+    for (int i = firstHandOver; i < n; ++i) {
+        const TDebtMonth& w = work[size_t(i)];
+        pool = AddToPool(pool, w.open ? w.handOver : hoPayment, kt[i].P, w.due);
+    }
+    return pool;
+}
+
+// Takes the debts settled this month out of the passes; the chain from the first of them on is
+// out of date.
+inline void DropSettled(std::vector<int>& open, std::vector<TDebtMonth>& work, const TKTPmtBal* bal,
+                        int month, int& chainFrom) {
+    std::erase_if(open, [&](int i) {
+        if (bal[i].WorkBal != 0) return false;
+        work[size_t(i)].open = false;
+        work[size_t(i)].settledIn = month;
+        chainFrom = std::min(chainFrom, i);
+        return true;
+    });
+}
+
+// Debts settled before the last month: the state that month's passes would have left.
+inline void CatchUpSettled(const std::vector<TDebtMonth>& work, TKTPmtBal* bal, const TKTDebts* kt,
+                           int n, int lastMonthNumber, const QDate& lastMonth) {
+    for (int i = 0; i < n && lastMonthNumber > 0; ++i) {
+        const TDebtMonth& w = work[size_t(i)];
+        if (w.open || w.settledIn == lastMonthNumber) continue;
+        bal[i].PrevPmt = kt[i].P;
+        bal[i].WorkPmt = 0;
+        bal[i].PrevBal = lastMonthNumber == 1 ? bal[i].WorkBal : 0.0;  // 0 from month 2 on
+        bal[i].WorkBal = 0;
+        bal[i].PmtDate = lastMonth;
+    }
+}
+
+}  // namespace
+
 void DoKelvoCalculations(TPaymentPlan& plan, double overridePledge, bool useOverride,
                          bool writeRecords, IEngineObserver* observer) {
     const int n = int(plan.TempKTPmtBal.size());
@@ -72,11 +246,6 @@ void DoKelvoCalculations(TPaymentPlan& plan, double overridePledge, bool useOver
         observer->ShowPlanFields({plan.NumDebts, plan.PledgeMoney, plan.PlanType, plan.StartDate,
                                   totalBalance, totalPayment, plan.Strategy});
 
-    // The one-offs by calendar month, in their own order so that their sum adds up as written.
-    struct TMonthAmount {
-        int key;
-        double amount;
-    };
     std::vector<TMonthAmount> oneOffs;
     oneOffs.reserve(plan.arrOneOffs.size());
     for (const TOneOffs& o : plan.arrOneOffs)
@@ -87,22 +256,8 @@ void DoKelvoCalculations(TPaymentPlan& plan, double overridePledge, bool useOver
     TKTPmtBal* bal = plan.TempKTPmtBal.data();
     const TKTDebts* kt = plan.TempKTDebts.data();
 
-    // A debt whose balance is exactly 0 at the start of a month does nothing that month but hand
-    // its regular payment to the pool of pass 1 (its interest is 0, so pass 2 passes it by). The
-    // passes therefore walk only the open debts, in payoff order; the settled ones' share of the
-    // pool is the same chain of roundings every month, kept per debt and worked out again from
-    // the first debt that changed. Their work fields are brought up to date once, at the end.
-    enum THandOver : char { hoNothing, hoSurplus, hoPayment };
-    struct TDebtMonth {
-        double due = 0;  // balance plus interest of the month: pass 1 works it out, pass 2 uses it
-        double chain = 0;     // the pool of pass 1 after this debt, counting settled debts only
-        double roundedP = 0;  // RoundCents of the regular payment
-        THandOver handOver = hoNothing;  // what an open debt gives to the pool of pass 1
-        bool open = false;
-        int settledIn = 0;  // the month at whose end the debt was settled
-    };
     std::vector<TDebtMonth> work(static_cast<size_t>(n));
-    std::vector<int> open;
+    std::vector<int> open;  // the debts the passes walk, in payoff order
     open.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         work[size_t(i)].roundedP = RoundCents(kt[i].P);
@@ -120,72 +275,33 @@ void DoKelvoCalculations(TPaymentPlan& plan, double overridePledge, bool useOver
     QDate lastMonth;
     while (remaining > 0) {
         ++m;
-        double extra = useOverride ? overridePledge : (m == 1 && deferred ? 0.0 : plan.PledgeMoney);
-        if (!oneOffs.empty()) {
-            double sum = 0;
-            const int key = date.MonthKey();
-            for (const TMonthAmount& o : oneOffs)
-                if (o.key == key) sum += o.amount;
-            extra = extra + sum;
-        }
-        if (chainFrom < n) {
-            double chain = chainFrom == 0 ? 0.0 : work[size_t(chainFrom - 1)].chain;
-            for (int i = chainFrom; i < n; ++i) {
-                if (!work[size_t(i)].open) chain = RoundCents(chain + kt[i].P);
-                work[size_t(i)].chain = chain;
-            }
-            chainFrom = n;
-        }
+        // No pledge in the first month of a deferred plan, unless it is overridden.
+        const double pledge =
+            useOverride ? overridePledge : (m == 1 && deferred ? 0.0 : plan.PledgeMoney);
+        const double extra = MonthExtra(pledge, oneOffs, date.MonthKey());
+        RefreshChain(work, kt, n, chainFrom);
 
         // Pass 1: every debt pays its regular payment; what a debt does not need goes to the pool.
         int firstHandOver = n;  // the first open debt that gives to the pool
         for (const int i : open) {
             TDebtMonth& w = work[size_t(i)];
-            const double P = kt[i].P, A = kt[i].A;
+            const double P = kt[i].P;
             const double old = bal[i].WorkBal;
-            const double due = old + RoundCents(old * A / 1200);
+            const double due = DueThisMonth(old, kt[i].A);
             double paid, end;
             w.due = due;
-            if (old > 0) {
-                if (due > P) {
-                    paid = P;
-                    end = RoundCents(due - P);
-                    w.handOver = hoNothing;
-                } else {
-                    paid = due;
-                    end = 0;
-                    w.handOver = hoSurplus;
-                    firstHandOver = std::min(firstHandOver, i);
-                }
-            } else {  // below 0 (or not a number) at the start
-                paid = 0;
-                end = 0;
-                w.handOver = hoPayment;
-                firstHandOver = std::min(firstHandOver, i);
-            }
+            w.handOver = PayRegular(old, due, P, paid, end);
+            if (w.handOver != hoNothing) firstHandOver = std::min(firstHandOver, i);
             bal[i].PrevPmt = P;
             bal[i].WorkPmt = paid;
             bal[i].PrevBal = old;
             bal[i].WorkBal = end;
         }
-        double pool = n > 0 ? work[size_t(n - 1)].chain : 0.0;
-        if (firstHandOver < n) {
-            // The pool is rounded after each debt's share, in payoff order; up to the first open
-            // debt that gives to it, that is the settled debts' chain.
-            pool = firstHandOver == 0 ? 0.0 : work[size_t(firstHandOver - 1)].chain;
-            for (int i = firstHandOver; i < n; ++i) {
-                const TDebtMonth& w = work[size_t(i)];
-                if (!w.open || w.handOver == hoPayment)
-                    pool = RoundCents(pool + kt[i].P);
-                else if (w.handOver == hoSurplus)
-                    pool = RoundCents(pool + kt[i].P - w.due);
-            }
-        }
-        pool = pool + extra;
+        double pool = PoolOfPassOne(work, kt, n, firstHandOver) + extra;
 
         // Pass 2: the pool goes to the first debt still owing, the rest on to the next. Each
         // debt is final once passed, so its row and its part of the remaining balance follow
-        // at once, in payoff order as before.
+        // at once, in payoff order as the rule writes them.
         const QDate thisMonth = date.Date();
         remaining = 0;
         bool settledNow = false;
@@ -197,49 +313,30 @@ void DoKelvoCalculations(TPaymentPlan& plan, double overridePledge, bool useOver
             // one by one (as a pair, which the compiler likes to do) stalls the processor.
             double workPmt = b.WorkPmt, workBal = b.WorkBal;
             if (due > 0 && pool == 0 && w.handOver == hoNothing && w.roundedP == kt[i].P) {
-                // Nothing in the pool for a debt that pays its regular payment: the amount paid
-                // is RoundCents(0 + P), and the balance RoundCents(due - P), which pass 1 left.
+                // Speed: nothing in the pool for a debt that pays its regular payment. The rule
+                // gives RoundCents(0 + P) paid and the balance RoundCents(due - P) that pass 1
+                // left.
                 workPmt = w.roundedP;
             } else if (due > 0) {
-                double paid = RoundCents(pool + workPmt);
-                if (due > paid) {
-                    pool = 0;
-                    workBal = RoundCents(due - paid);
-                } else {
-                    workBal = 0;
-                    pool = RoundCents(paid - due);
-                    paid = due;
-                }
+                PayFromPool(due, pool, workPmt, workBal);
                 b.WorkBal = workBal;
-                workPmt = paid;
             }
             b.WorkPmt = workPmt;
             b.PmtDate = thisMonth;
             if (workPmt > 0) {
                 b.PaymentNumber = m;
                 if (writeRecords) {
-                    const double prevBal = b.PrevBal;
                     TKTPayment& row = plan.KTPayments.Next();
-                    row.RecordNum = ++rowCount;
-                    row.PaymentNumber = m;
-                    row.PaymentDate = thisMonth;
-                    row.Priority = b.Priority;
-                    // A row written over in a run again on this plan mostly has its name already.
-                    if (!row.CreditorName.isSharedWith(b.CreditorName))
-                        row.CreditorName = b.CreditorName;
-                    row.StartBalance = prevBal;
-                    row.PaymentAmount = workPmt;
-                    row.Interest = RoundCents(workBal + workPmt - prevBal);
-                    row.Principal = RoundCents(prevBal - workBal);
-                    row.NewBalance = workBal;
+                    FillRow(row, ++rowCount, m, thisMonth, b, b.PrevBal, workPmt, workBal);
                     if (observer)
                         for (const QString& line : KTPaymentLogLines(row))
                             observer->AddMemoLine(line);
                 }
             }
-            // Balances are never below 0 after a month. A settled debt adds 0, and rounding a
-            // sum of cents below 1e10 again gives it back unchanged, so those terms are left
-            // out; the sum only grows, so if it ends below 1e10 every step was.
+            // The remaining balance, rounded at each step. Speed: balances are never below 0
+            // after a month, a settled debt adds 0, and rounding a sum of cents below 1e10 again
+            // gives it back unchanged, so those terms are left out; the sum only grows, so if it
+            // ends below 1e10 every step was.
             if (workBal != 0)
                 remaining = RoundCents(remaining + workBal);
             else
@@ -252,27 +349,10 @@ void DoKelvoCalculations(TPaymentPlan& plan, double overridePledge, bool useOver
         lastMonth = thisMonth;
         date.Advance();
 
-        if (settledNow) {
-            std::erase_if(open, [&](int i) {
-                if (bal[i].WorkBal != 0) return false;
-                work[size_t(i)].open = false;
-                work[size_t(i)].settledIn = m;
-                chainFrom = std::min(chainFrom, i);
-                return true;
-            });
-        }
+        if (settledNow) DropSettled(open, work, bal, m, chainFrom);
         if (m == kMaxKelvoMonths) break;
     }
-    // Debts settled before the last month: the state that month's passes would have left.
-    for (int i = 0; i < n && m > 0; ++i) {
-        const TDebtMonth& w = work[size_t(i)];
-        if (w.open || w.settledIn == m) continue;
-        bal[i].PrevPmt = kt[i].P;
-        bal[i].WorkPmt = 0;
-        bal[i].PrevBal = m == 1 ? bal[i].WorkBal : 0.0;  // 0 from the second month on
-        bal[i].WorkBal = 0;
-        bal[i].PmtDate = lastMonth;
-    }
+    CatchUpSettled(work, bal, kt, n, m, lastMonth);
     plan.KTPayments.Trim();
     plan.NumMonths = m;
     plan.RemainingBalance = remaining > 0 ? remaining : 0;

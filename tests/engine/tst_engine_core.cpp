@@ -1,6 +1,7 @@
 // The calculation core: money rounding, payment dates, both schedules, the pledge searches and
 // the small calculations, checked against worked figures and over generated plans.
 #include "EngineFixtures.h"
+#include "ReferenceSchedule.h"
 #include "u.KTCalcs.h"
 #include "u.PledgeSearch.h"
 #include "u.Schedules.h"
@@ -81,24 +82,104 @@ void CheckKelvoRows(const TPaymentPlan& plan) {
     for (const auto& b : plan.TempKTPmtBal) QVERIFY(b.WorkBal >= 0);
 }
 
-// FNV-1a over the exact bits of every value added.
-class TFingerprint {
+bool Same(double engine, double reference) {
+    return std::memcmp(&engine, &reference, sizeof(double)) == 0 ||
+           (std::isnan(engine) && std::isnan(reference));
+}
+template <typename T>
+bool Same(const T& engine, const T& reference) {
+    return engine == reference;
+}
+QString Shown(double v) {
+    return v == 0 && std::signbit(v) ? QStringLiteral("-0") : QString::number(v, 'g', 17);
+}
+QString Shown(int v) {
+    return QString::number(v);
+}
+QString Shown(const QString& v) {
+    return v;
+}
+QString Shown(const QDate& v) {
+    return v.toString(Qt::ISODate);
+}
+
+// An engine result held against the reference's, field by field, to the bit (-0 is not 0). Keeps
+// the first difference, named, for the failure message.
+class TComparison {
 public:
-    template <typename... Ts>
-    void Add(Ts... values) {
-        (AddOne(values), ...);
+    template <typename T>
+    void Check(const char* part, int index, const char* field, const T& engine,
+               const T& reference) {
+        if (!FFirst.isEmpty() || Same(engine, reference)) return;
+        FFirst = QString::fromLatin1(part) + (index >= 0 ? QString(" %1").arg(index) : QString()) +
+                 ' ' + QString::fromLatin1(field) + ": engine " + Shown(engine) + ", reference " +
+                 Shown(reference);
     }
-    quint64 Value() const { return FHash; }
+    bool Equal() const { return FFirst.isEmpty(); }
+    QString First() const { return FFirst; }
 
 private:
-    template <typename T>
-    void AddOne(T value) {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (unsigned char b : bytes) FHash = (FHash ^ b) * Q_UINT64_C(1099511628211);
-    }
-    quint64 FHash = Q_UINT64_C(14695981039346656037);
+    QString FFirst;
 };
+
+QString MinimumDifference(const TMinPmtArray& engine,
+                          const std::vector<TMinimumPayments>& reference) {
+    TComparison c;
+    c.Check("schedule", -1, "rows", engine.Count(), int(reference.size()));
+    for (int i = 0; c.Equal() && i < engine.Count(); ++i) {
+        const TMinimumPayments &a = engine[i], &b = reference[size_t(i)];
+        c.Check("row", i, "CreditorName", a.CreditorName, b.CreditorName);
+        c.Check("row", i, "Debt", a.Debt, b.Debt);
+        c.Check("row", i, "PmtNumber", a.PmtNumber, b.PmtNumber);
+        c.Check("row", i, "PmtDate", a.PmtDate, b.PmtDate);
+        c.Check("row", i, "Balance", a.Balance, b.Balance);
+        c.Check("row", i, "Payment", a.Payment, b.Payment);
+        c.Check("row", i, "Interest", a.Interest, b.Interest);
+        c.Check("row", i, "Principal", a.Principal, b.Principal);
+        c.Check("row", i, "NewBalance", a.NewBalance, b.NewBalance);
+    }
+    return c.First();
+}
+
+// The schedule's totals, each debt's final work record, and the rows when the run wrote them
+// (when it did not, it must have left none).
+QString KelvoDifference(const TPaymentPlan& engine, const reference::TKelvoSchedule& reference,
+                        bool withRows) {
+    TComparison c;
+    c.Check("schedule", -1, "NumMonths", engine.NumMonths, reference.NumMonths);
+    c.Check("schedule", -1, "RemainingBalance", engine.RemainingBalance,
+            reference.RemainingBalance);
+    c.Check("schedule", -1, "rows", engine.KTPayments.Count(),
+            withRows ? int(reference.Rows.size()) : 0);
+    for (int i = 0; c.Equal() && withRows && i < engine.KTPayments.Count(); ++i) {
+        const TKTPayment &a = engine.KTPayments[i], &b = reference.Rows[size_t(i)];
+        c.Check("row", i, "RecordNum", a.RecordNum, b.RecordNum);
+        c.Check("row", i, "PaymentNumber", a.PaymentNumber, b.PaymentNumber);
+        c.Check("row", i, "PaymentDate", a.PaymentDate, b.PaymentDate);
+        c.Check("row", i, "Priority", a.Priority, b.Priority);
+        c.Check("row", i, "CreditorName", a.CreditorName, b.CreditorName);
+        c.Check("row", i, "StartBalance", a.StartBalance, b.StartBalance);
+        c.Check("row", i, "PaymentAmount", a.PaymentAmount, b.PaymentAmount);
+        c.Check("row", i, "Interest", a.Interest, b.Interest);
+        c.Check("row", i, "Principal", a.Principal, b.Principal);
+        c.Check("row", i, "NewBalance", a.NewBalance, b.NewBalance);
+    }
+    c.Check("work records", -1, "count", int(engine.TempKTPmtBal.size()),
+            int(reference.State.size()));
+    for (int i = 0; c.Equal() && i < int(reference.State.size()); ++i) {
+        const TKTPmtBal &a = engine.TempKTPmtBal[size_t(i)], &b = reference.State[size_t(i)];
+        c.Check("debt", i, "RecordNum", a.RecordNum, b.RecordNum);
+        c.Check("debt", i, "PaymentNumber", a.PaymentNumber, b.PaymentNumber);
+        c.Check("debt", i, "Priority", a.Priority, b.Priority);
+        c.Check("debt", i, "CreditorName", a.CreditorName, b.CreditorName);
+        c.Check("debt", i, "PmtDate", a.PmtDate, b.PmtDate);
+        c.Check("debt", i, "PrevPmt", a.PrevPmt, b.PrevPmt);
+        c.Check("debt", i, "WorkPmt", a.WorkPmt, b.WorkPmt);
+        c.Check("debt", i, "PrevBal", a.PrevBal, b.PrevBal);
+        c.Check("debt", i, "WorkBal", a.WorkBal, b.WorkBal);
+    }
+    return c.First();
+}
 
 }  // namespace
 
@@ -815,15 +896,13 @@ private slots:
         qInfo("%d searches, %d of them across a jump of two months or more", searches, jumps);
     }
 
-    // Every figure of both schedules, the final work state, trial month counts and a Goalpost
-    // search over generated plans, folded into one fingerprint of their exact bits. The value
-    // was recorded from the plain, unhurried version of the engine: if it changes, some amount
-    // somewhere moved by a bit, and the speed-ups of the inner loops are not exact any more.
-    void schedulesMatchTheRecordedFingerprint() {
-        TFingerprint fp;
+    // Both schedules against the plain reference, every value to the bit, over generated plans
+    // and a few unusual ones: balances at or below 0 (as a damaged row might hold), a balance in
+    // the billions, a debt that outgrows its payment, amounts no person owes. The accelerated
+    // schedule is run as the dashboard runs it (the plan's own pledge, with rows), as the
+    // searches' trials run it (an override, without rows), and as a Goalpost search leaves it.
+    void schedulesMatchThePlainReference() {
         QRandomGenerator rng(19);
-        // Besides the generated plans, balances at or below 0 (as a damaged row might hold), a
-        // balance in the billions and a debt that outgrows its payment.
         const std::vector<TPaymentPlan> odd{
             Plan({Debt(1, "Loan", "Zero", 5, 0, 40), Debt(2, "Credit Card", "C", 19.9, 2500, 60),
                   Debt(3, "Loan", "Minus zero", 3, -0.0, 25), Debt(4, "Loan", "L", 4, 900, 30)},
@@ -834,25 +913,72 @@ private slots:
             Plan({Debt(1, "Loan", "Billions", 3, 2.5e10, 2e8), Debt(2, "Loan", "L", 1, 5000, 90)},
                  QDate(2025, 6, 1), 1e6),
             Plan({Debt(1, "Loan", "Outgrown", 24, 10000, 100), Debt(2, "Loan", "L", 6, 800, 400)}),
+            Plan({Debt(1, "Loan", "Minus zero", 3, -0.0, 25), Debt(2, "Loan", "L", 0, 100, 150)}),
         };
-        for (int n = 0; n < 150 + int(odd.size()); ++n) {
-            TPaymentPlan plan = n < 150 ? RandomPlan(rng) : odd[size_t(n - 150)];
-            for (const TMinimumPayments& r : ComputeMinimumPayments(plan, 15 + 5 * (n % 5)))
-                fp.Add(r.Debt, r.PmtNumber, r.PmtDate.toJulianDay(), r.Balance, r.Payment,
-                       r.Interest, r.Principal, r.NewBalance);
-            TPaymentPlan run = RunKelvo(plan);
-            for (const TKTPayment& r : run.KTPayments)
-                fp.Add(r.RecordNum, r.PaymentNumber, r.PaymentDate.toJulianDay(), r.Priority,
-                       r.StartBalance, r.PaymentAmount, r.Interest, r.Principal, r.NewBalance);
-            for (const TKTPmtBal& b : run.TempKTPmtBal)
-                fp.Add(b.PaymentNumber, b.PmtDate.toJulianDay(), b.PrevPmt, b.WorkPmt, b.PrevBal,
-                       b.WorkBal);
-            fp.Add(run.NumMonths, run.RemainingBalance);
-            for (double p : {0.0, 7.0, 123.0, 2500.0}) fp.Add(TrialMonths(plan, p));
-            const TGoalpostResult g = GoalpostSearch(plan, 1 + n % 40);
-            fp.Add(g.PledgeMoney, g.LoopCount, g.MonthsReached);
+        // No search is asked of these: it may rightly give up on them with a message.
+        const std::vector<TPaymentPlan> absurd{
+            Plan({Debt(1, "Loan", "L", 3, 9000, 250),
+                  Debt(2, "Credit Card", "Infinite", 0, std::numeric_limits<double>::infinity(),
+                       100)}),
+            Plan({Debt(1, "Credit Card", "No rate", std::numeric_limits<double>::quiet_NaN(), 1000,
+                       50),
+                  Debt(2, "Loan", "L", 3, 9000, 250)},
+                 QDate(2025, 6, 1), 20),
+            Plan({Debt(1, "Loan", "Huge", 21, 1e308, 100), Debt(2, "Loan", "L", 3, 9000, 250)}),
+        };
+        // Generated payments are whole amounts; the database keeps four decimals, and only
+        // payments below the cent make the roundings of the pool show.
+        QRandomGenerator fractions(23);
+        auto fine = [&](TPaymentPlan plan) {
+            for (TDebts& d : plan.arrDebts)
+                d.Payment = d.Payment - 1 + double(fractions.bounded(10000)) / 10000;
+            InitializeWorkArrays(plan);
+            return plan;
+        };
+        const int whole = 150, generated = whole + 60, searched = generated + int(odd.size());
+        for (int n = 0; n < searched + int(absurd.size()); ++n) {
+            const TPaymentPlan plan = n < whole       ? RandomPlan(rng)
+                                      : n < generated ? fine(RandomPlan(fractions))
+                                      : n < searched  ? odd[size_t(n - generated)]
+                                                      : absurd[size_t(n - searched)];
+            const QString where = QString("plan #%1").arg(n);
+
+            const double floor = 15 + 5 * (n % 5);
+            const QString min = MinimumDifference(ComputeMinimumPayments(plan, floor),
+                                                  reference::MinimumSchedule(plan, floor));
+            QVERIFY2(min.isEmpty(), qPrintable(where + ", minimum payments: " + min));
+
+            const QString own =
+                KelvoDifference(RunKelvo(plan), reference::KelvoSchedule(plan, 0, false), true);
+            QVERIFY2(own.isEmpty(), qPrintable(where + ", own pledge: " + own));
+
+            for (const double p : {0.0, 7.0, 123.0, 2500.0}) {
+                TPaymentPlan trial = plan;
+                const int months = TrialMonths(trial, p);
+                const QString diff =
+                    KelvoDifference(trial, reference::KelvoSchedule(plan, p, true), false);
+                const QString what = where + QString(", trial pledge %1: ").arg(p);
+                QVERIFY2(diff.isEmpty(), qPrintable(what + diff));
+                QCOMPARE(months, reference::TrialMonths(plan, p));
+            }
+
+            if (n >= searched) continue;
+            // The search's answer is the reference's smallest whole pledge within the goal, and
+            // the schedule it leaves is the reference's schedule for that pledge.
+            const int goal = 1 + n % 40;
+            TPaymentPlan search = plan;
+            const TGoalpostResult g = GoalpostSearch(search, goal);
+            const QString what =
+                where + QString(", goal %1, pledge %2").arg(goal).arg(g.PledgeMoney);
+            QVERIFY2(reference::TrialMonths(plan, g.PledgeMoney) <= goal, qPrintable(what));
+            if (g.PledgeMoney > 0)
+                QVERIFY2(reference::TrialMonths(plan, g.PledgeMoney - 1) > goal, qPrintable(what));
+            const reference::TKelvoSchedule found =
+                reference::KelvoSchedule(plan, g.PledgeMoney, true);
+            QCOMPARE(g.MonthsReached, found.NumMonths);
+            const QString diff = KelvoDifference(search, found, true);
+            QVERIFY2(diff.isEmpty(), qPrintable(what + ": " + diff));
         }
-        QCOMPARE(fp.Value(), Q_UINT64_C(12267842557093021955));
     }
 };
 
