@@ -126,10 +126,21 @@ private:
 
 std::unique_ptr<TServer> gServer;
 
+// The socket's path, or empty (and said why) when it has no private place.
+QString SocketPath(const QString& mutexName) {
+    try {
+        return SingleInstanceSocket(mutexName);
+    } catch (const std::exception& e) {
+        qWarning("Kelvo Standard: the single-instance socket has no private place: %s.", e.what());
+        return {};
+    }
+}
+
 // True when the running copy took the request.
-bool AskFirstCopyToRaise(const QString& socketPath, const QString& title) {
+bool AskFirstCopyToRaise(const QString& mutexName, const QString& title) {
+    const QString socketPath = SocketPath(mutexName);
     sockaddr_un address {};
-    if (!SocketAddress(socketPath, address)) return false;
+    if (socketPath.isEmpty() || !SocketAddress(socketPath, address)) return false;
     const QByteArray line = title.toUtf8() + '\n';
     // The first copy may be starting up at this very moment; give it a little time to listen.
     for (int attempt = 0; attempt < 20; ++attempt) {
@@ -149,7 +160,12 @@ bool AskFirstCopyToRaise(const QString& socketPath, const QString& title) {
     return false;
 }
 
-void StartServer(const QString& socketPath) {
+void StartServer(const QString& mutexName) {
+    const QString socketPath = SocketPath(mutexName);
+    if (socketPath.isEmpty()) {
+        qWarning("Kelvo Standard: a second start cannot reach this copy.");
+        return;
+    }
     // Only we hold the lock, so a socket left behind is from a copy that died.
     const QByteArray path = QFile::encodeName(socketPath);
     if (::unlink(path.constData()) != 0 && errno != ENOENT) {
@@ -180,10 +196,9 @@ void StartServer(const QString& socketPath) {
 
 bool CheckSingleInstance(const QString& mutexName, const QString& windowTitle) {
     gFailure.clear();
-    QString lockPath, socketPath;
+    QString lockPath;
     try {
         lockPath = SingleInstanceLockFile(mutexName);
-        socketPath = SingleInstanceSocket(mutexName);
     } catch (const std::exception& e) {
         gFailure = QString::fromUtf8(e.what());
         return false;
@@ -200,7 +215,7 @@ bool CheckSingleInstance(const QString& mutexName, const QString& windowTitle) {
     }
     if (locked) {
         gLock = std::move(lock);
-        StartServer(socketPath);
+        StartServer(mutexName);
         return true;
     }
     if (lock->error() != QLockFile::LockFailedError) {
@@ -210,7 +225,7 @@ bool CheckSingleInstance(const QString& mutexName, const QString& windowTitle) {
                             QDir::toNativeSeparators(QFileInfo(lockPath).absolutePath()));
         return false;
     }
-    if (!AskFirstCopyToRaise(socketPath, windowTitle)) {
+    if (!AskFirstCopyToRaise(mutexName, windowTitle)) {
         gFailure = QStringLiteral("Kelvo Standard is already running, but the running copy does not answer.\r\n"
                                   "Switch to its window, or end it and start Kelvo Standard again.");
         return false;

@@ -1,6 +1,7 @@
 // Lets one copy of the planner run per user. The first copy holds a named lock and listens on a
-// local socket of the same name, both in a folder only the user can enter; a later copy asks it
-// to restore and raise its window, beeps and reports that it must end.
+// local socket beside it (or, when that path is too long for a socket, on a short name made from
+// it), both in folders only the user can enter; a later copy asks it to restore and raise its
+// window, beeps and reports that it must end.
 #pragma once
 
 #include "u.InstanceLock.h"

@@ -14,11 +14,14 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
 #include <signal.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,6 +69,20 @@ QProcessEnvironment EnvWithHome(const QString& home) {
 }
 
 QString UniqueMutex() { return QString("Kelvotech.Test.%1").arg(::getpid()); }
+
+// Makes a folder whose path, starting at `root`, is exactly `length` characters long.
+QString DeepFolder(const QString& root, int length) {
+    QString path = root;
+    while (path.size() < length) {
+        const int left = length - int(path.size());
+        path += left >= 2 ? "/" + QString(std::min(left - 1, 60), 'd') : QString("d");
+    }
+    if (!QDir().mkpath(path)) return {};
+    return path;
+}
+
+// The longest path a Unix socket may have.
+constexpr int kMaxSocketPath = 107;
 
 }  // namespace
 
@@ -136,7 +153,8 @@ private slots:
     }
 
     // The lock and the socket live where only this user can go: the runtime folder when it is
-    // really theirs, else the data folder.
+    // really theirs, else the data folder. The socket is beside the lock unless that path is too
+    // long for a socket (as under a deep TMPDIR).
     void guardIsKeptInAPrivateFolder_data() {
         QTest::addColumn<int>("runtime");  // 0 private, 1 open to others, 2 not set, 3 a file
         QTest::addColumn<bool>("inRuntime");
@@ -159,8 +177,12 @@ private slots:
         QVERIFY(CheckSingleInstance(UniqueMutex(), TAppinfo::AppTitle));
         QCOMPARE(SingleInstanceLockFile(UniqueMutex()), folder + UniqueMutex() + ".lock");
         QVERIFY(QFileInfo::exists(folder + UniqueMutex() + ".lock"));
-        QVERIFY(QFileInfo(folder + UniqueMutex() + ".socket").exists());
+        const QString socket = SingleInstanceSocket(UniqueMutex());
+        const QString beside = QFileInfo(folder).canonicalFilePath() + "/" + UniqueMutex() + ".socket";
+        if (QFile::encodeName(beside).size() <= kMaxSocketPath) QCOMPARE(socket, beside);
+        QVERIFY(QFileInfo(socket).exists());
         QCOMPARE(kelvotest::FileMode(folder), 0700);
+        QCOMPARE(kelvotest::FileMode(QFileInfo(socket).path()), 0700);
         QVERIFY(SingleInstanceHeld(UniqueMutex()));
         ReleaseSingleInstance();
         QVERIFY(!SingleInstanceHeld(UniqueMutex()));
@@ -229,6 +251,74 @@ private slots:
         QCOMPARE(second.exitCode(), 0);
         QVERIFY(!first.isMinimized());
         QVERIFY(!QFileInfo::exists(secondHome.path() + "/share/Kelvotech"));  // touched no file
+    }
+
+    // However deep the data folder, runtime folder or TMPDIR, the socket gets a path short enough
+    // to listen on, and the second start finds the first through it.
+    void secondStartFindsTheFirstWhateverThePathLength_data() {
+        QTest::addColumn<int>("dataLength");     // of the data folder's path
+        QTest::addColumn<int>("runtimeLength");  // of a private runtime folder's path; 0 for none
+        QTest::addColumn<int>("tmpLength");      // of the second start's TMPDIR; 0 to keep it
+        QTest::newRow("data folder under TMPDIR") << 0 << 0 << 0;
+        QTest::newRow("200-character data folder, long TMPDIR") << 200 << 0 << 150;
+        QTest::newRow("200-character data folder, long runtime folder") << 200 << 120 << 150;
+        QTest::newRow("runtime folder of 100 characters") << 0 << 100 << 0;
+    }
+    void secondStartFindsTheFirstWhateverThePathLength() {
+        QFETCH(int, dataLength);
+        QFETCH(int, runtimeLength);
+        QFETCH(int, tmpLength);
+        if (dataLength > 0) {
+            const int below = int(TAppinfo::DataFolderPath().size() - QDir::homePath().size());
+            const QString home = DeepFolder(FHome->path() + "/home", dataLength - below);
+            QVERIFY(!home.isEmpty());
+            qputenv("HOME", home.toUtf8());
+            QCOMPARE(TAppinfo::DataFolderPath().size(), dataLength);
+        }
+        qunsetenv("XDG_RUNTIME_DIR");
+        if (runtimeLength > 0) {
+            const QString runtime = DeepFolder(FRuntime->path() + "/run", runtimeLength);
+            QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        }
+        QTest::failOnWarning(QRegularExpression("socket|cannot reach"));
+
+        QWidget first;
+        first.setWindowTitle(TAppinfo::AppTitle);
+        first.show();
+        first.setWindowState(Qt::WindowMinimized);
+        QVERIFY(CheckSingleInstance(KelvoMutexName, TAppinfo::AppTitle));
+        const QString socket = SingleInstanceSocket(KelvoMutexName);
+        QVERIFY(QFileInfo(socket).exists());
+        QVERIFY(QFile::encodeName(socket).size() <= kMaxSocketPath);
+        QCOMPARE(kelvotest::FileMode(QFileInfo(socket).path()), 0700);
+        QCOMPARE(QFileInfo(socket).ownerId(), ::getuid());
+        // Beside the lock exactly when that path fits.
+        const QString lockFolder = QFileInfo(SingleInstanceLockFile(KelvoMutexName)).canonicalPath();
+        const bool fits = QFile::encodeName(lockFolder + "/" + KelvoMutexName + ".socket").size() <= kMaxSocketPath;
+        QCOMPARE(QFileInfo(socket).canonicalPath() == lockFolder, fits);
+        if (dataLength + runtimeLength > 0) QVERIFY(!fits);
+
+        // The second start in the same home (it does not run in test mode, so it is pointed at
+        // the same data folder), with a TMPDIR of its own.
+        QProcessEnvironment env = EnvWithHome(QDir::homePath());
+        env.insert("XDG_DATA_HOME", QDir::homePath() + "/.qttest/share");
+        env.remove("XDG_RUNTIME_DIR");
+        if (runtimeLength > 0) env.insert("XDG_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        if (tmpLength > 0) {
+            const QString tmp = DeepFolder(FRuntime->path() + "/tmp", tmpLength);
+            QVERIFY(!tmp.isEmpty());
+            env.insert("TMPDIR", tmp);
+        }
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(KelvoBinary());
+        QVERIFY(second.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 20000);
+        ReleaseSingleInstance();
+        QVERIFY2(second.exitCode() == 0, second.readAllStandardError().constData());
+        QVERIFY(!first.isMinimized());
+        QVERIFY(!QFileInfo::exists(socket));  // the first copy leaves none behind
     }
 
     void twoRealCopiesShowOneWindow() {
