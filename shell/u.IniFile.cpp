@@ -12,6 +12,7 @@
 
 QString SaveOwnerOnlyFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
+    errno = 0;
     if (file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) &&
         file.write(bytes) == bytes.size() && file.commit())
         return {};
