@@ -13,7 +13,9 @@
 QString SaveOwnerOnlyFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     errno = 0;
-    if (file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) &&
+    // Unbuffered: a buffered write that the disk takes only in part is flushed at commit, where
+    // the rest is dropped without a word and half a file takes the place of the whole.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) &&
         file.write(bytes) == bytes.size() && file.commit())
         return {};
     const int error = errno;
