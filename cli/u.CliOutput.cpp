@@ -8,8 +8,13 @@
 QString NumberText(double value) {
     if (!std::isfinite(value)) return QStringLiteral("null");
     if (value == 0) return QStringLiteral("0");  // also for -0
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    // The shortest form alone would write 100000 as "1e+05": whole numbers, and the fractions a
+    // person reads (cents, rates), are written out in full; only the tiniest keep an exponent.
+    const double magnitude = std::fabs(value);
+    const bool whole = std::trunc(value) == value;
+    const auto format = whole || magnitude >= 1e-6 ? std::chars_format::fixed : std::chars_format::general;
+    char buffer[400];  // the longest fixed form of a double: 309 digits and a sign
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
     return QString::fromLatin1(buffer, int(result.ptr - buffer));
 }
 

@@ -3,10 +3,15 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -261,13 +266,50 @@ void TSqlConnection::WriteEnded() {
     if (FCommitWatch) FCommitWatch(tables);
 }
 
+namespace {
+
+// Whether the file's header says it is kept with a write-ahead log.
+bool HeaderSaysWal(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith(QByteArrayLiteral("SQLite format 3\0")) && header[18] == 2;
+}
+
+bool IsFile(const QString& path) { return QFileInfo(path).isFile(); }
+
+}  // namespace
+
 void TSqlConnection::OpenCopyOf(const QString& fileName) {
+    // A file kept with a write-ahead log is read without leaving anything beside it. SQLite's
+    // reader would make the "-wal" and "-shm" files it needs and, being read-only, never remove
+    // them: with no log beside the file there is nothing to apply and the file is read as it is;
+    // with a log but no shared index (no one has the file open) the file and its log are read
+    // from a private copy; with both, another program has it open and they are used as they are.
+    const QString wal = fileName + QStringLiteral("-wal");
+    std::unique_ptr<QTemporaryDir> privateCopy;
+    QByteArray openName = fileName.toUtf8();
+    int flags = SQLITE_OPEN_READONLY;
+    if (IsFile(wal) && !IsFile(fileName + QStringLiteral("-shm"))) {
+        privateCopy = std::make_unique<QTemporaryDir>();
+        const QString copy = privateCopy->filePath(QStringLiteral("copy.db"));
+        const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+        if (!privateCopy->isValid() || !QFile::copy(fileName, copy) || !QFile::copy(wal, copy + QStringLiteral("-wal")) ||
+            !QFile::setPermissions(copy, ownerOnly) || !QFile::setPermissions(copy + QStringLiteral("-wal"), ownerOnly))
+            throw ESqlError(QStringLiteral("the file's write-ahead log could not be read through a copy in \"%1\"")
+                                .arg(QDir::toNativeSeparators(QDir::tempPath())),
+                            {}, SQLITE_CANTOPEN);
+        openName = copy.toUtf8();
+    } else if (!IsFile(wal) && HeaderSaysWal(fileName)) {
+        openName = "file:" + QUrl::toPercentEncoding(QFileInfo(fileName).absoluteFilePath(), "/") + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
     struct TSource {
         sqlite3* db = nullptr;
         ~TSource() { sqlite3_close_v2(db); }
-    } source;
+    } source;  // closed before the private copy goes
     ConfigureLibrary();
-    int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &source.db, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(openName.constData(), &source.db, flags, nullptr);
     if (rc != SQLITE_OK) throw ESqlError(QString::fromUtf8(sqlite3_errstr(rc)), {}, rc & 0xff);
     // Another program's write takes a moment; a running planner holds its file for good.
     sqlite3_busy_timeout(source.db, 1000);

@@ -17,6 +17,20 @@ int DaysInMonth(int y, int m) {
 
 }  // namespace
 
+bool StartDateFits(const QDate& start) {
+    const QDate latest = LatestStartMonth();
+    return !start.isValid() || start.year() < latest.year() ||
+           (start.year() == latest.year() && start.month() <= latest.month());
+}
+
+QString StartDateTooLateText(const QDate& start) {
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QString format = QStringLiteral("MMMM yyyy");
+    return QStringLiteral("Sorry, a plan cannot start in %1: its payments could run for %2 months and "
+                          "would then be dated after the year 9999. Please choose %3 or an earlier month.")
+        .arg(us.toString(start, format), us.toString(kMaxKelvoMonths), us.toString(LatestStartMonth(), format));
+}
+
 QDate NextPaymentDate(const QDate& date) {
     if (!date.isValid()) return {};
     return date.addMonths(1);

@@ -25,6 +25,14 @@ private:
 constexpr int kMaxMinimumPayments = 500;  // payments per debt in the minimum-payment schedule
 constexpr int kMaxKelvoMonths = 1000;     // months of the accelerated schedule
 
+// The latest first day of a start month: a schedule runs at most kMaxKelvoMonths months (the
+// minimum-payment one fewer), and every date it writes must stay within the year 9999, the last
+// that a stored YYYY-MM-DD date (and its order as text) can hold. One month to spare.
+inline QDate LatestStartMonth() { return QDate(9999, 12, 1).addMonths(-kMaxKelvoMonths); }
+// Whether a start date leaves room for the longest schedule; the message says why when it does not.
+bool StartDateFits(const QDate& start);
+QString StartDateTooLateText(const QDate& start);
+
 // The largest amounts the editors accept, and so the largest a plan may hold: beyond them the
 // schedules lose their cents and the searches their end.
 constexpr double kMaxAPR = 60;

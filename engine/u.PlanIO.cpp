@@ -74,6 +74,7 @@ void LoadPaymentPlan(TSqlConnection& connection, TPaymentPlan& plan, TOrderChoic
         throw EEngineError(
             QStringLiteral("The plan's start date \"%1\" is not a date of the form YYYY-MM-DD.")
                 .arg(startText));
+    if (!StartDateFits(plan.StartDate)) throw EEngineError(StartDateTooLateText(plan.StartDate));
 
     qryP.SetSQL(QStringLiteral("SELECT COUNT(*) AS n FROM OneOffPayments"));
     qryP.Open();
@@ -89,9 +90,14 @@ void LoadPaymentPlan(TSqlConnection& connection, TPaymentPlan& plan, TOrderChoic
             "SELECT OneOffDate, OneOffPayment FROM OneOffPayments ORDER BY OneOffDate"));
         for (qryP.Open(); !qryP.Eof(); qryP.Next()) {
             const QDate date = qryP.FieldAsDate("OneOffDate");
-            const QString name = QStringLiteral("the one-off payment of %1")
-                                     .arg(date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy"))
-                                                         : qryP.FieldAsString("OneOffDate"));
+            // A payment on no day of the calendar would fall in no month and vanish unseen.
+            if (!date.isValid())
+                throw EEngineError(
+                    QStringLiteral("The plan cannot be calculated: the date of a one-off payment (%1) is not a "
+                                   "day of the calendar. Correct it in the one-off payments.")
+                        .arg(StoredValueText(qryP.FieldValue(QStringLiteral("OneOffDate")))));
+            const QString name =
+                QStringLiteral("the one-off payment of %1").arg(date.toString(QStringLiteral("MM/dd/yyyy")));
             plan.arrOneOffs.push_back(
                 {date, CheckedAmount(qryP, QStringLiteral("OneOffPayment"), kMaxOneOff, name,
                                      QStringLiteral("the one-off payments"))});

@@ -389,6 +389,20 @@ void TfPlan::PlanNameChange(QObject* Sender) {
 void TfPlan::StartMonthClosePicker(QObject* Sender) {
     // Keyboard users carry on with the next field.
     if (dtStartMonth->hasFocus()) cbPayoffStrategy->setFocus(Qt::OtherFocusReason);
+    const QDate chosen = dtStartMonth->date();
+    if (!StartDateFits(chosen)) {
+        // Refused: the field shows the stored month again, and nothing is stored.
+        qryP->Close();
+        qryP->ClearParams();
+        qryP->SetSQL(QStringLiteral("SELECT StartDate FROM Plan WHERE RowID = :rid;"));
+        qryP->Bind(QStringLiteral(":rid"), FRowID);
+        qryP->Open();
+        const QDate stored = qryP->Eof() ? QDate() : ParseISODate(qryP->FieldAsString(QStringLiteral("StartDate")));
+        qryP->Close();
+        if (stored.isValid()) dtStartMonth->setDate(stored);
+        KtMsgDialog(StartDateTooLateText(chosen), 1);
+        return;
+    }
     WriteField(QStringLiteral("UPDATE Plan SET StartDate = :av WHERE RowID = :rid"), FormatISODate(dtStartMonth->date()));
     SetModifiedToTrue(Sender);
     emit PlanChanged();

@@ -143,7 +143,7 @@ void TfReports::ShowPreviewImage(int Tag) {
     Image1->clear();
     const QString name = PreviewImageName(Tag);
     if (name.isEmpty()) return;
-    const QString path = QDir(TAppinfo::ImagesFolder).filePath(name);
+    const QString path = TAppinfo::PreviewPicturePath(name);
     if (!QFileInfo::exists(path) || !FPicture.load(path)) {
         FPicture = QPixmap();
         return;

@@ -4,8 +4,16 @@
 
 #include <QFunctionPointer>
 #include <QString>
+#include <QStringList>
 
-// The entry point `function` of the module `name`, found beside the program or, for a build's own
-// tests and benchmarks, in the build folder; the module then stays loaded. When it cannot be
-// loaded, throws with a message for a person that names `what` could not be shown.
+// The entry point `function` of the module `name` ("kelvo_charts"); the module then stays loaded.
+// It is looked for beside the program, then in the private folder of an installed program
+// (<prefix>/lib.../kelvo-standard beside the program's <prefix>/bin), and is loaded only when its
+// size and checksum are those it was built with. When it cannot be loaded, throws with a message
+// for a person that names `what` could not be shown.
 QFunctionPointer ModuleFunction(const QString& name, const char* function, const QString& what);
+
+// The folders looked in, in order.
+QStringList ModuleFolders();
+// Further folders looked in last: for a build's own tests, which run apart from the modules.
+void SetExtraModuleFolders(const QStringList& folders);

@@ -1,12 +1,14 @@
 #include "u.AppInfo.h"
 
 #include "u.Clock.h"
+#include "u.IniFile.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <stdexcept>
@@ -61,22 +63,29 @@ void CloseToOthers(const QString& path) {
     if (current & kOthers) QFile::setPermissions(path, current & kOwnerOnlyFolder);
 }
 
-void WriteResourceFile(const QString& resource, const QString& path) {
+// Writes a built-in template to `path`; answers an empty text, or why it could not be written.
+QString WriteResourceFile(const QString& resource, const QString& path) {
     QFile source(resource);
     if (!source.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("The built-in template \"%1\" cannot be read.")
                                      .arg(resource.mid(2))
                                      .toStdString());
-    const QByteArray bytes = source.readAll();
-    // Written under a temporary name and renamed, so a failed write never leaves half a file
-    // that a later start would take for a good one.
-    QSaveFile target(path);
-    // The files hold a person's debts: readable by their owner only, whatever the umask.
-    if (!target.open(QIODevice::WriteOnly) || !target.setPermissions(kOwnerOnlyFile) ||
-        target.write(bytes) != bytes.size() || !target.commit())
-        throw std::runtime_error(QStringLiteral("Unable to write the file \"%1\": %2")
-                                     .arg(QDir::toNativeSeparators(path), target.errorString())
-                                     .toStdString());
+    // The files hold a person's debts: readable by their owner only; never half written, so that
+    // a later start never takes half a file for a good one.
+    return SaveOwnerOnlyFile(path, source.readAll());
+}
+
+[[noreturn]] void UnableToWrite(const QString& path, const QString& failure) {
+    throw std::runtime_error(QStringLiteral("Unable to write the file \"%1\": %2")
+                                 .arg(QDir::toNativeSeparators(path), failure)
+                                 .toStdString());
+}
+
+// The report preview pictures that could not be written at start (a full disk, say): shown from
+// the program itself instead.
+QSet<QString>& PicturesNotWritten() {
+    static QSet<QString> names;
+    return names;
 }
 
 }  // namespace
@@ -111,15 +120,33 @@ void TAppinfo::ExtractStartupFiles() {
     CloseToOthers(inner);
     CloseToOthers(QFileInfo(inner).path());
     for (const char* file : kStartupFiles) CloseToOthers(folder + file);
+    PicturesNotWritten().clear();
     for (const Entry& e : entries) {
         const QString path = folder + e.file;
         if (QFileInfo::exists(path)) continue;
         const QString resource = ":/" + e.resource;
         if (!QFileInfo::exists(resource)) continue;
-        WriteResourceFile(resource, path);
+        const QString failure = WriteResourceFile(resource, path);
+        if (failure.isEmpty()) continue;
+        // The pictures are only shown: the planner starts without their files.
+        if (e.resource.startsWith(QLatin1String("STARTUP_IMAGE"))) {
+            PicturesNotWritten().insert(e.file);
+            continue;
+        }
+        UnableToWrite(path, failure);
     }
     const QString ini = folder + kIniFile;
-    if (!QFileInfo::exists(ini)) WriteResourceFile(QStringLiteral(":/STARTUP_CONFIGWIN"), ini);
+    if (!QFileInfo::exists(ini)) {
+        const QString failure = WriteResourceFile(QStringLiteral(":/STARTUP_CONFIGWIN"), ini);
+        if (!failure.isEmpty()) UnableToWrite(ini, failure);
+    }
+}
+
+QString TAppinfo::PreviewPicturePath(const QString& name) {
+    if (!PicturesNotWritten().contains(name)) return QDir(ImagesFolder).filePath(name);
+    static const QRegularExpression number(QStringLiteral("^Image([1-6])\\.png$"));
+    const QRegularExpressionMatch m = number.match(name);
+    return m.hasMatch() ? QStringLiteral(":/STARTUP_IMAGE") + m.captured(1) : QDir(ImagesFolder).filePath(name);
 }
 
 QString TAppinfo::DataFolderPath() {

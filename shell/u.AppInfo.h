@@ -53,6 +53,9 @@ public:
     static QString DataFolderPath();
     static QString GetDataFolder();
     static QString GetImagesFolder();
+    // Where the report preview picture `name` ("Image3.png") is read from: the images folder, or
+    // the program's own copy when the file could not be written there at start.
+    static QString PreviewPicturePath(const QString& name);
     static QString GetIniFileName();
     static QString GetDatabaseFileName();
     static QString GetStyleFileName();

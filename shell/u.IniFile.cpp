@@ -1,11 +1,32 @@
 #include "u.IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QDir>
 #include <QSaveFile>
 #include <QSet>
+#include <QStorageInfo>
 
+#include <cerrno>
 #include <stdexcept>
+
+QString SaveOwnerOnlyFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    errno = 0;
+    // Unbuffered: a buffered write that the disk takes only in part is flushed at commit, where
+    // the rest is dropped without a word and half a file takes the place of the whole.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) &&
+        file.write(bytes) == bytes.size() && file.commit())
+        return {};
+    const int error = errno;
+    // A full disk shows only when the data reaches it at the end, which Qt reports as "Unknown
+    // error": the room left on the disk tells.
+    QStorageInfo volume(QFileInfo(path).absolutePath());
+    volume.refresh();
+    if (error == ENOSPC || error == EDQUOT || (volume.isValid() && volume.bytesAvailable() < bytes.size()))
+        return QStringLiteral("the disk is full");
+    return file.errorString();
+}
 
 TIniFile::TIniFile(const QString& fileName) : FFileName(fileName) {
     QFile file(fileName);
@@ -112,12 +133,10 @@ void TIniFile::UpdateFile(const QList<QPair<QString, QStringList>>& order) {
         text += u'[' + sections[i]->name + QStringLiteral("]\r\n");
         for (const auto& kv : keys[i]) text += kv.first + u'=' + kv.second + QStringLiteral("\r\n");
     }
-    QSaveFile file(FFileName);
-    const QByteArray bytes = text.toUtf8();
-    // The settings are the user's own: readable by their owner only, whatever the umask.
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) ||
-        file.write(bytes) != bytes.size() || !file.commit())
+    // The settings are the user's own: readable by their owner only.
+    const QString failure = SaveOwnerOnlyFile(FFileName, text.toUtf8());
+    if (!failure.isEmpty())
         throw std::runtime_error(QStringLiteral("Unable to write the settings file \"%1\": %2")
-                                     .arg(QDir::toNativeSeparators(FFileName), file.errorString())
+                                     .arg(QDir::toNativeSeparators(FFileName), failure)
                                      .toStdString());
 }

@@ -10,6 +10,13 @@
 #include <QString>
 #include <QStringList>
 
+class QByteArray;
+
+// Writes `bytes` to `path` under a temporary name renamed over it, so that a failed write never
+// leaves half a file, readable by its owner only whatever the umask. Answers an empty text, or
+// why the file could not be written in words ("the disk is full").
+QString SaveOwnerOnlyFile(const QString& path, const QByteArray& bytes);
+
 class TIniFile {
 public:
     explicit TIniFile(const QString& fileName);

@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <sqlite3.h>
+
 namespace {
 
 struct TRun {
@@ -25,6 +27,16 @@ struct TRun {
 
 QByteArray Hash(const QString& path) {
     return QCryptographicHash::hash(kelvotest::ReadAll(path), QCryptographicHash::Sha256);
+}
+
+// Every file of a folder with its content's hash and its time of change; of a shared index
+// ("-shm"), which every reader of the file writes its marks into, only the content.
+QStringList FolderState(const QString& folder) {
+    QStringList state;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+        state << f.fileName() + ' ' + Hash(f.filePath()).toHex() + ' ' +
+                     (f.fileName().endsWith("-shm") ? QString() : f.lastModified().toString(Qt::ISODateWithMs));
+    return state;
 }
 
 }  // namespace
@@ -536,6 +548,69 @@ private slots:
         QCOMPARE(Hash(FDb), before);
         QCOMPARE(QFileInfo(FDb).lastModified(), modified);
         QVERIFY(!QFileInfo::exists(FDb + "-journal"));
+    }
+
+    // A file kept with a write-ahead log is read with whatever its log holds, and nothing is
+    // left beside it: no log or index that was not there before, and neither changed.
+    void writeAheadLogFileIsReadWithoutTrace_data() {
+        QTest::addColumn<bool>("pendingLog");
+        QTest::addColumn<bool>("index");
+        QTest::newRow("log applied, nothing beside") << false << false;
+        QTest::newRow("pending log, no index") << true << false;
+        QTest::newRow("pending log and its index") << true << true;
+    }
+    void writeAheadLogFileIsReadWithoutTrace() {
+        QFETCH(bool, pendingLog);
+        QFETCH(bool, index);
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(FDb.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                              "UPDATE hist_Plan SET PlanName = 'Logged' WHERE PlanId = 3;",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        // Closed the way a program ends that never brought its log into the file.
+        if (pendingLog) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        QCOMPARE(sqlite3_close(db), SQLITE_OK);
+        QCOMPARE(QFileInfo::exists(FDb + "-wal"), pendingLog);
+        if (!index) QFile::remove(FDb + "-shm");
+        QCOMPARE(QFileInfo::exists(FDb + "-shm"), index);
+
+        const QStringList before = FolderState(FDir.path());
+        const QJsonArray plans = Json({"plans", "--db", FDb}).array();
+        QCOMPARE(plans.size(), 3);
+        QCOMPARE(plans.at(2).toObject()["Name"].toString(), QString("Logged"));
+        const TRun summary = Cli({"summary", "--plan", "3", "--db", FDb});
+        QCOMPARE(summary.exitCode, 0);
+        QCOMPARE(FolderState(FDir.path()), before);
+    }
+
+    // Whole numbers are written out ("1e+05" is JSON, but not what a person or a spreadsheet
+    // reads); fractions keep their shortest exact form.
+    void numbersAreWrittenOut_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("balance");
+        QTest::newRow("a hundred thousand") << "50000.5" << "49999.5" << "100000";
+        QTest::newRow("millions") << "1250000.25" << "1249999.75" << "2500000";
+        QTest::newRow("a billion") << "500000000.5" << "499999999.5" << "1000000000";
+        QTest::newRow("cents") << "0.25" << "0.5" << "0.75";
+        QTest::newRow("a thousandth") << "0.0005" << "0.0005" << "0.001";
+    }
+    void numbersAreWrittenOut() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, balance);
+        ChangeFile(QString("UPDATE hist_Debts SET Balance = 0 WHERE PlanId = 3;"
+                           "UPDATE hist_Debts SET Balance = %1 WHERE rowid = (SELECT MIN(rowid) FROM hist_Debts WHERE PlanId = 3);"
+                           "UPDATE hist_Debts SET Balance = %2 WHERE rowid = (SELECT MAX(rowid) FROM hist_Debts WHERE PlanId = 3);")
+                       .arg(first, second));
+        const TRun r = Cli({"plans", "--db", FDb});
+        QCOMPARE(r.exitCode, 0);
+        const QRegularExpressionMatch m =
+            QRegularExpression("\"PlanId\": 3, [^\n]*\"Balance\": ([^,]*),").match(QString::fromUtf8(r.out));
+        QVERIFY2(m.hasMatch(), r.out.constData());
+        QCOMPARE(m.captured(1), balance);
     }
 
     void defaultDatabaseIsThePlannersOwn() {

@@ -15,6 +15,7 @@
 #include "u.AppWindow.h"
 #include "u.KelvoApplication.h"
 #include "u.Messages.h"
+#include "u.Modules.h"
 #include "u.OpenURL.h"
 
 #include <QAbstractSpinBox>
@@ -117,9 +118,13 @@ inline constexpr TDebtReductionRef fDebtReduction;
 
 // The whole program in a temporary home: template files, plan store, main window with its
 // screens; small readers of the database and of the diagnostic log.
+// The suites run apart from the program and its modules: they take the build's own.
+inline void UseTheBuildsModules() { SetExtraModuleFolders({qEnvironmentVariable("KELVO_BUILD_DIR")}); }
+
 class TProgram {
 public:
     TProgram() {
+        UseTheBuildsModules();
         kelvotest::IsolateHome(FHome);
         TAppinfo::MinPmtAllowed = 25;
         TAppinfo::ThemeStyle = 0;

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace kelvotest {
@@ -45,5 +48,28 @@ inline void IsolateHome(const QTemporaryDir& home) {
     qputenv("XDG_DATA_HOME", (home.path() + "/share").toUtf8());
     QStandardPaths::setTestModeEnabled(true);
 }
+
+// While it lives, no file of this process grows beyond `bytes`: a write past the limit fails
+// (EFBIG), as one on a full disk does, without needing a full disk.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &FPrevious);
+        FPreviousSignal = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = FPrevious;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &FPrevious);
+        ::signal(SIGXFSZ, FPreviousSignal);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit FPrevious{};
+    void (*FPreviousSignal)(int) = nullptr;
+};
 
 }  // namespace kelvotest

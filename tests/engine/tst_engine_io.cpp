@@ -166,6 +166,17 @@ private slots:
         QTest::newRow("one-off over the limit")
             << "UPDATE OneOffPayments SET OneOffPayment = 99999999 WHERE OneOffDate = '2027-03-30';"
             << "the one-off payment of 03/30/2027 (99999999) must be a number from 0 to 1,000,000";
+        QTest::newRow("one-off on a day that does not exist")
+            << "UPDATE OneOffPayments SET OneOffDate = '2026-02-30' WHERE OneOffDate = '2027-03-30';"
+            << "the date of a one-off payment (\"2026-02-30\") is not a day of the calendar";
+        QTest::newRow("one-off date that is no date")
+            << "UPDATE OneOffPayments SET OneOffDate = 'soon' WHERE OneOffDate = '2027-03-30';"
+            << "the date of a one-off payment (\"soon\")";
+        QTest::newRow("start month too late for the longest schedule")
+            << "UPDATE Plan SET StartDate = '9999-01-01';"
+            << "a plan cannot start in January 9999";
+        QTest::newRow("start month one too late") << "UPDATE Plan SET StartDate = '9916-09-01';"
+                                                  << "Please choose August 9916 or an earlier month";
     }
     void loadRefusesAbsurdAmounts() {
         QFETCH(QString, sql);
@@ -186,6 +197,23 @@ private slots:
         }
         // Nothing was written: the result tables stay empty.
         QCOMPARE(Value(Con(), "SELECT COUNT(*) FROM tblKTPaymentsFromArray").toInt(), 0);
+    }
+
+    // From the latest start month, schedules that run to their limits date every payment
+    // within the year 9999, where stored dates still sort as dates.
+    void latestStartMonthKeepsEveryDateWithinTheYear9999() {
+        Exec(Con(), "UPDATE Plan SET StartDate = '9916-08-31', PledgeMoney = 0; UPDATE Debts SET APR = 60, Payment = 1;");
+        TEngineOps ops(Con());
+        ops.MinimumPayments(25);
+        ops.KelvoPayments();
+        QCOMPARE(Value(Con(), "SELECT COUNT(DISTINCT PaymentDate) FROM tblKTPaymentsFromArray").toInt(), kMaxKelvoMonths);
+        for (const auto& [table, column] : {std::pair{"tblMinPaymentsFromArray", "PmtDate"},
+                                            std::pair{"tblKTPaymentsFromArray", "PaymentDate"}}) {
+            const QString sql = QString("SELECT COUNT(*) FROM %1 WHERE %2 NOT GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' "
+                                        "OR %2 > '9999-12-31'").arg(table, column);
+            QCOMPARE(Value(Con(), sql).toInt(), 0);
+        }
+        QCOMPARE(Value(Con(), "SELECT MAX(PaymentDate) FROM tblKTPaymentsFromArray").toString().left(7), QString("9999-11"));
     }
 
     void loadTakesTheLimitsThemselves() {
@@ -348,8 +376,8 @@ private slots:
 
     // What the dashboard reads of each schedule is the same to the last bit whichever way it is
     // taken: from the rows as they are written, in one pass over the table, or figure by figure.
-    // Fractional and whole interest amounts, schedules that stop at their limit, dates past the
-    // year 9999 (whose texts sort unlike the dates), empty tables, generated plans.
+    // Fractional and whole interest amounts, schedules that stop at their limit, dates up to the
+    // year 9999 (a later start is refused), empty tables, generated plans.
     void figuresOfTheResultTables_data() {
         QTest::addColumn<QString>("plan");
         QTest::newRow("sample") << QString();
@@ -358,7 +386,7 @@ private slots:
             "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
             "VALUES (1, 'Loan', 'Fine Card', 12, 1000, 100), (2, 'Loan', 'Stuck', 24, 10000, 100);";
         QTest::newRow("never ends") << stuck;
-        QTest::newRow("past the year 9999") << stuck + "UPDATE Plan SET StartDate = '9990-01-01';";
+        QTest::newRow("up to the year 9999") << stuck + "UPDATE Plan SET StartDate = '9916-08-01';";
         QTest::newRow("empty tables") << "DELETE FROM Debts; DELETE FROM OneOffPayments;";
         QRandomGenerator rng(20261212);
         for (int n = 1; n <= 12; ++n) {

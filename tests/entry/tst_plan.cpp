@@ -288,6 +288,40 @@ private slots:
         QCOMPARE(P->LogSince(mark).size(), 2);
     }
 
+    // A start month is refused when the longest schedule from it would be dated after 9999.
+    void startMonthLeavesRoomForTheLongestSchedule_data() {
+        QTest::addColumn<QDate>("chosen");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("the last month that fits") << QDate(9916, 8, 31) << true;
+        QTest::newRow("one month later") << QDate(9916, 9, 1) << false;
+        QTest::newRow("the year 9999") << QDate(9999, 1, 1) << false;
+    }
+    void startMonthLeavesRoomForTheLongestSchedule() {
+        QFETCH(QDate, chosen);
+        QFETCH(bool, accepted);
+        P->Open(3);
+        QWidget* popup = fPlan->dtStartMonth->calendarWidget()->window();
+        fPlan->dtStartMonth->setFocus();
+        QTest::keyClick(fPlan->dtStartMonth, Qt::Key_Space);
+        QTRY_VERIFY(popup->isVisible());
+        fPlan->dtStartMonth->calendarWidget()->setSelectedDate(chosen);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!popup->isVisible());
+        const QString stored = P->Value("SELECT StartDate FROM Plan").toString();
+        if (accepted) {
+            QCOMPARE(stored, chosen.toString(Qt::ISODate));
+            QVERIFY(D->shown.isEmpty());
+            return;
+        }
+        QCOMPARE(stored, QString("2025-06-01"));
+        QCOMPARE(fPlan->dtStartMonth->text(), QString("June 2025"));
+        QVERIFY(!TAppinfo::GetModified());
+        QCOMPARE(D->shown.size(), 1);
+        QCOMPARE(D->shown[0].type, 1);
+        QVERIFY2(D->shown[0].text.contains(chosen.toString("MMMM yyyy")) && D->shown[0].text.contains("August 9916"),
+                 qPrintable(D->shown[0].text));
+    }
+
     void loadingUnusualRows() {
         P->Open(3);
         P->store->conSQLite.ExecSQL("UPDATE Plan SET Strategy = 'avalanche', PlanType = 'Later';");

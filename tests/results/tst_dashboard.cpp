@@ -6,13 +6,17 @@
 #include "f.Goalpost.h"
 #include "f.Oneoffs.h"
 #include "f.Plan.h"
+#include "u.ChartViews.h"
 #include "u.DashboardCharts.h"
+#include "u.Modules.h"
+#include "u.PrintPreview.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QComboBox>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QLibrary>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -69,6 +73,71 @@ private slots:
         P.reset();
         QVERIFY2(D->shown.isEmpty(), qPrintable(D->Texts().join('|')));
         D.reset();
+    }
+
+    // A module cut short or changed after the build would kill the planner as it is mapped: it
+    // is refused with a message before that, and the planner goes on. (First in this suite: a
+    // chart module loaded by an earlier test would stay loaded.)
+    void damagedChartModuleShowsTheMessage() {
+        const QString built = qEnvironmentVariable("KELVO_BUILD_DIR");
+        if (QLibrary(built + "/libkelvo_charts.so").isLoaded()) QSKIP("the chart module is loaded already");
+        QTemporaryDir folder;
+        kelvotest::WriteAll(folder.filePath("libkelvo_charts.so"),
+                            kelvotest::ReadAll(built + "/libkelvo_charts.so").left(30 * 1024));
+        SetExtraModuleFolders({folder.path()});
+        P->Open(3);
+        ShowDashboard();
+        QCOMPARE(D->shown.size(), 1);
+        QCOMPARE(D->shown[0].type, 1);
+        const QString& text = D->shown[0].text;
+        QVERIFY2(text.startsWith("Sorry, the charts cannot be shown") &&
+                     text.contains("libkelvo_charts.so could not be loaded (it is damaged: it has 30,720 bytes") &&
+                     text.endsWith("Please install Kelvo Standard again."),
+                 qPrintable(text));
+        // Mended, the next visit shows the dashboard.
+        UseTheBuildsModules();
+        P->main->tcRight->setCurrentWidget(P->main->tabDebts);
+        ShowDashboard();
+        QCOMPARE(D->shown.size(), 1);
+        QVERIFY(fDebtReduction->DonutChart);
+        QCOMPARE(Figure("lblR2C3")->text(), QString("190,742"));
+        D->shown.clear();
+    }
+
+    // Each way a module can be damaged is found before it is loaded; an intact copy loads.
+    void moduleIsCheckedBeforeItIsLoaded_data() {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<int>("keep");  // bytes kept; -1: every byte, one of them changed
+        QTest::addColumn<QString>("says");
+        QTest::newRow("charts cut to 30 KB") << "kelvo_charts" << 30 * 1024 << "it is damaged: it has 30,720 bytes instead of";
+        QTest::newRow("print preview cut to 10 KB") << "kelvo_print" << 10 * 1024 << "it is damaged: it has 10,240 bytes instead of";
+        QTest::newRow("print preview empty") << "kelvo_print" << 0 << "it is damaged: it has 0 bytes instead of";
+        QTest::newRow("charts with one byte changed") << "kelvo_charts" << -1 << "(it is damaged)";
+        QTest::newRow("print preview intact") << "kelvo_print" << int(INT_MAX) << "";
+    }
+    void moduleIsCheckedBeforeItIsLoaded() {
+        QFETCH(QString, module);
+        QFETCH(int, keep);
+        QFETCH(QString, says);
+        const QString file = "lib" + module + ".so";
+        QByteArray bytes = kelvotest::ReadAll(qEnvironmentVariable("KELVO_BUILD_DIR") + "/" + file);
+        if (keep >= 0)
+            bytes.truncate(keep);
+        else
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5a);
+        QTemporaryDir folder;
+        kelvotest::WriteAll(folder.filePath(file), bytes);
+        SetExtraModuleFolders({folder.path()});
+        const char* function = module == "kelvo_charts" ? KELVO_MAKE_DONUT_VIEW : KELVO_SHOW_PRINT_PREVIEW;
+        try {
+            QVERIFY(ModuleFunction(module, function, "the part"));
+            QVERIFY2(says.isEmpty(), "a damaged module was loaded");
+        } catch (const std::runtime_error& e) {
+            const QString text = QString::fromUtf8(e.what());
+            QVERIFY2(!says.isEmpty() && text.contains(says) && text.contains(folder.filePath(file)), qPrintable(text));
+            QVERIFY(!QLibrary(folder.filePath(file)).isLoaded());
+        }
+        UseTheBuildsModules();
     }
 
     void samplePlanFigures() {

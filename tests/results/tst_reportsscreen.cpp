@@ -96,6 +96,22 @@ private slots:
         QVERIFY(fReports->txtInstructions->isHidden());
     }
 
+    // A picture that could not be written at start (a full disk) is shown from the program.
+    void pictureNotWrittenAtStartIsShownFromTheProgram() {
+        TProgram program;
+        TfReports* fReports = program.main->ReportsScreen();
+        QVERIFY(QFile::remove(QDir(TAppinfo::ImagesFolder).filePath(QStringLiteral("Image3.png"))));
+        {
+            kelvotest::TFileSizeLimit limit(16);
+            TAppinfo::ExtractStartupFiles();
+        }
+        QVERIFY(!QFileInfo::exists(QDir(TAppinfo::ImagesFolder).filePath(QStringLiteral("Image3.png"))));
+        Hover(fReports->btnMonthlyPaymentReport, QEvent::Enter);
+        QCOMPARE(fReports->Image1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+                 QImage(":/STARTUP_IMAGE3").convertToFormat(QImage::Format_ARGB32));
+        QVERIFY(fReports->txtInstructions->isHidden());
+    }
+
     void instructionsFollowTheTheme_data() {
         QTest::addColumn<int>("theme");
         QTest::addColumn<QColor>("color");

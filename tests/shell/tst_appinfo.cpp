@@ -85,6 +85,47 @@ private slots:
             if (f != "Image3.png") QCOMPARE(ReadAll(folder + f), "mine: " + f.toUtf8());
     }
 
+    // A file that cannot be written at start (here: a limit on file sizes, as a full disk does)
+    // stops the start only when the planner cannot do without it; a preview picture is then
+    // shown from the program itself.
+    void aFileThatCannotBeWrittenAtStart_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("a preview picture") << "Image3.png" << true;
+        QTest::newRow("every preview picture") << "Image*.png" << true;
+        QTest::newRow("the database") << "KelvoStd.db" << false;
+        QTest::newRow("the settings") << "config.ini" << false;
+    }
+    void aFileThatCannotBeWrittenAtStart() {
+        QFETCH(QString, file);
+        QFETCH(bool, starts);
+        TAppinfo::Initialize();
+        const QString folder = TAppinfo::GetDataFolder();
+        const QStringList removed = QDir(folder).entryList({file}, QDir::Files);
+        QVERIFY(!removed.isEmpty());
+        for (const QString& f : removed) QVERIFY(QFile::remove(folder + f));
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        try {
+            kelvotest::TFileSizeLimit limit(16);
+            TAppinfo::Initialize();
+            QVERIFY2(starts, "the start went on without a file it needs");
+        } catch (const std::runtime_error& e) {
+            const QString message = QString::fromUtf8(e.what());
+            QVERIFY2(!starts, qPrintable(message));
+            QVERIFY2(message.startsWith("Unable to write the file \"" + folder + file + "\": "), qPrintable(message));
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);  // no half-written file
+        for (int i = 1; i <= 6; ++i) {
+            const QString name = QString("Image%1.png").arg(i);
+            QCOMPARE(TAppinfo::PreviewPicturePath(name),
+                     removed.contains(name) ? QString(":/STARTUP_IMAGE%1").arg(i) : folder + name);
+        }
+        // With room again, the next start writes the missing files.
+        TAppinfo::Initialize();
+        for (const QString& f : removed) QVERIFY(QFileInfo::exists(folder + f));
+        QCOMPARE(TAppinfo::PreviewPicturePath("Image3.png"), folder + "Image3.png");
+    }
+
     // Another user of the machine must not read anyone's debts.
     void dataFolderIsForItsOwnerOnly() {
         OpenUmask umask;

@@ -232,6 +232,56 @@ private slots:
         QVERIFY(!dmSQLite);
     }
 
+    // The planner on a nearly full disk (a small file system of its own, in a namespace of its
+    // own, with less room left than a preview picture takes): it starts without the pictures it
+    // cannot write, and a file it cannot start without is named with "the disk is full".
+    void nearlyFullDiskAtStart_data() {
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QString>("says");  // empty: the planner starts
+        QTest::newRow("the preview pictures") << "Image*.png" << "";
+        QTest::newRow("the database") << "KelvoStd.db" << "KelvoStd.db\": the disk is full";
+    }
+    void nearlyFullDiskAtStart() {
+        QFETCH(QString, removed);
+        QFETCH(QString, says);
+        if (QProcess::execute("unshare", {"-rm", "true"}) != 0) QSKIP("no mount namespaces here");
+        // The data folder as an earlier start left it, less the files of this row.
+        QTemporaryDir seedHome;
+        kelvotest::IsolateHome(seedHome);
+        TAppinfo::ExtractStartupFiles();
+        const QString folder = TAppinfo::DataFolderPath();
+        for (const QString& f : QDir(folder).entryList({removed}, QDir::Files)) QVERIFY(QFile::remove(folder + f));
+        QTemporaryDir home;
+        QVERIFY(QDir().mkpath(home.filePath("share")));
+        // Room for the database's journal, none for a picture (the smallest takes 59 KB).
+        const QString script =
+            "mount -t tmpfs -o size=4m tmpfs \"$HOME/share\" && cp -a \"$1/.\" \"$HOME/share/\" && "
+            "free=$(df -k --output=avail \"$HOME/share\" | tail -n 1) && "
+            "dd if=/dev/zero of=\"$HOME/share/filler\" bs=1024 count=$((free - 40)) 2>/dev/null && exec \"$2\"";
+        QProcess planner;
+        planner.setProcessEnvironment(EnvWithHome(home.path()));
+        const QString seed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        planner.start("unshare", {"-rm", "sh", "-c", script, "sh", seed, KelvoBinary()});
+        QVERIFY(planner.waitForStarted());
+        if (says.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [] {
+                    QLocalSocket probe;
+                    probe.connectToServer(SingleInstanceSocket(KelvoMutexName));
+                    return probe.waitForConnected(200);
+                }(),
+                20000);
+            QCOMPARE(planner.state(), QProcess::Running);
+            QCOMPARE(planner.readAllStandardError(), QByteArray());
+        } else {
+            QByteArray err;
+            QTRY_VERIFY_WITH_TIMEOUT((err += planner.readAllStandardError()).contains('\n'), 20000);
+            QVERIFY2(err.contains(says.toUtf8()), err.constData());
+        }
+        planner.kill();
+        QVERIFY(planner.waitForFinished(10000));
+    }
+
     // This process plays the first copy; the real planner is started as the second.
     void secondCopyRaisesTheFirstAndEnds() {
         QWidget first;
