@@ -67,9 +67,10 @@ public:
     static int BusyTimeoutMs;  // tests shorten it
     // How long SQLite may work on one statement before it is stopped (SQLITE_INTERRUPT): a file
     // whose views or triggers never end cannot hang the program. Far above what any statement of
-    // a large plan takes; the time the caller spends between the rows of an open result does not
-    // count.
-    static constexpr int DefaultStatementLimitMs = 10000;
+    // a large plan takes (a cross-tab view over the 400,000 schedule rows of 500 debts takes a
+    // few seconds on a busy machine); the time the caller spends between the rows of an open
+    // result does not count.
+    static constexpr int DefaultStatementLimitMs = 30000;
     static int StatementLimitMs;  // tests shorten it
 
     void SetDatabase(const QString& fileName) { FDatabase = fileName; }
