@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -470,18 +472,27 @@ int Run(const QStringList& argv) {
             throw EUsage{QStringLiteral("--format must be csv or json, not \"%1\"").arg(format)};
     }
 
+    const QString file = args.Option("--db").value_or(DefaultDatabase());
     TSqlConnection con;
-    LoadCopy(args.Option("--db").value_or(DefaultDatabase()), con);
-    if (args.command == QLatin1String("plans")) return Plans(con);
-    OpenSavedPlan(con, *plan);
-    if (args.command == QLatin1String("summary")) return Summary(con, minPayment);
-    if (args.command == QLatin1String("compare")) return Compare(con, minPayment);
-    if (args.command == QLatin1String("dashboard")) return Dashboard(con, minPayment);
-    if (report) return Report(con, *report, minPayment);
-    if (args.command == QLatin1String("schedule"))
-        return Schedule(con, kind == QLatin1String("min"), format == QLatin1String("json"), pledge,
-                        minPayment);
-    return Goalpost(con, *months);
+    try {
+        LoadCopy(file, con);
+        if (args.command == QLatin1String("plans")) return Plans(con);
+        OpenSavedPlan(con, *plan);
+        if (args.command == QLatin1String("summary")) return Summary(con, minPayment);
+        if (args.command == QLatin1String("compare")) return Compare(con, minPayment);
+        if (args.command == QLatin1String("dashboard")) return Dashboard(con, minPayment);
+        if (report) return Report(con, *report, minPayment);
+        if (args.command == QLatin1String("schedule"))
+            return Schedule(con, kind == QLatin1String("min"), format == QLatin1String("json"), pledge,
+                            minPayment);
+        return Goalpost(con, *months);
+    } catch (const ESqlError& e) {
+        // The in-memory copy has no file name of its own: a statement stopped by the time
+        // limit is told of the file it came from.
+        if (e.Code() == SQLITE_INTERRUPT)
+            throw EFailure{ESqlError::PersonText(e.Code(), QFileInfo(file).absoluteFilePath())};
+        throw;
+    }
 }
 
 }  // namespace

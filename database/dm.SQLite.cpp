@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -25,6 +26,121 @@ const QString TdmSQLite::SqlPayoffSummary = QStringLiteral("SELECT * FROM view_P
 namespace {
 
 const QString kTablesMissing = QStringLiteral("tables are missing");
+
+// A view's or trigger's text with its layout taken out, for comparing with the program's own:
+// comments dropped, white space kept only as one space between two words, and everything outside
+// quoted texts in lower case (SQL's keywords and names ignore case; its quoted texts do not).
+QString SchemaKey(const QString& sql) {
+    const qsizetype size = sql.size();
+    const auto word = [](QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; };
+    QString key;
+    key.reserve(size);
+    bool gap = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = sql[i];
+        const QChar next = i + 1 < size ? sql[i + 1] : QChar();
+        if (c.isSpace()) {
+            gap = true;
+            continue;
+        }
+        if (c == '-' && next == '-') {
+            while (i < size && sql[i] != '\n') ++i;
+            gap = true;
+            continue;
+        }
+        if (c == '/' && next == '*') {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? size : end + 1;
+            gap = true;
+            continue;
+        }
+        if (gap && !key.isEmpty() && word(key.back()) && word(c)) key += ' ';
+        gap = false;
+        if (c == '\'' || c == '"' || c == '[' || c == '`') {
+            // Quoted to its end as written (a doubled quote stays inside); a bracketed or
+            // back-quoted name in lower case.
+            const QChar close = c == '[' ? QChar(']') : c;
+            qsizetype j = i + 1;
+            for (; j < size; ++j) {
+                if (sql[j] != close) continue;
+                if (close != ']' && j + 1 < size && sql[j + 1] == close)
+                    ++j;
+                else
+                    break;
+            }
+            const QString quoted = sql.mid(i, j - i + 1);
+            key += c == '\'' || c == '"' ? quoted : quoted.toLower();
+            i = j;
+            continue;
+        }
+        key += c.toLower();
+    }
+    while (key.endsWith(';')) key.chop(1);
+    return key;
+}
+
+// A view or trigger of the program's own schema.
+struct TOwnObject {
+    QString Type;
+    QString Name;
+    QString Key;  // SchemaKey of its text
+};
+
+// The views and triggers of the program's own schema, by lower-case name.
+const QHash<QString, TOwnObject>& OwnViewsAndTriggers() {
+    static const QHash<QString, TOwnObject> own = [] {
+        QFile file(QStringLiteral(":/PLAN_SCHEMA"));
+        if (!file.open(QIODevice::ReadOnly))
+            throw ESqlError(QStringLiteral("The program's own schema is missing. Please install Kelvo Standard again."));
+        TSqlConnection memory;
+        memory.SetDatabase(QStringLiteral(":memory:"));
+        memory.ExecSQL(QString::fromUtf8(file.readAll()));
+        TSqlQuery query(memory);
+        query.SetSQL(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE type IN ('view', 'trigger');"));
+        query.Open();
+        QHash<QString, TOwnObject> objects;
+        for (; !query.Eof(); query.Next()) {
+            const QString name = query.FieldAsString("name");
+            objects.insert(name.toLower(), {query.FieldAsString("type"), name, SchemaKey(query.FieldAsString("sql"))});
+        }
+        return objects;
+    }();
+    return own;
+}
+
+// Views that files made by earlier releases carry and that nothing reads: their text is not
+// known, and never runs.
+bool IsLeftoverView(const QString& name) {
+    return name.compare(QLatin1String("vTempKTDebts"), Qt::CaseInsensitive) == 0 ||
+           name.compare(QLatin1String("viewTempKTDebts"), Qt::CaseInsensitive) == 0;
+}
+
+// Why the file's views and triggers are not the program's own (a trigger, a view changed, added
+// or missing); empty when they are. Nothing of theirs is run to find out.
+QString SchemaObjectsFault(TSqlConnection& connection) {
+    const QHash<QString, TOwnObject>& own = OwnViewsAndTriggers();
+    QSet<QString> seen;
+    TSqlQuery check(connection);
+    check.SetSQL(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE type IN ('view', 'trigger') "
+                                "ORDER BY type, name;"));
+    check.Open();
+    for (; !check.Eof(); check.Next()) {
+        const QString type = check.FieldAsString("type");
+        const QString name = check.FieldAsString("name");
+        const auto mine = own.constFind(name.toLower());
+        if (mine == own.cend()) {
+            if (type == QLatin1String("view") && IsLeftoverView(name)) continue;
+            return QStringLiteral("it holds a %1 (\"%2\") that Kelvo Standard does not write").arg(type, name);
+        }
+        if (type != mine->Type || SchemaKey(check.FieldAsString("sql")) != mine->Key)
+            return QStringLiteral("the %1 \"%2\" is not as Kelvo Standard writes it").arg(type, name);
+        seen.insert(name.toLower());
+    }
+    check.Close();
+    for (auto it = own.cbegin(); it != own.cend(); ++it)
+        if (!seen.contains(it.key())) return QStringLiteral("the %1 \"%2\" is missing").arg(it->Type, it->Name);
+    return {};
+}
 
 }  // namespace
 
@@ -60,6 +176,8 @@ void TdmSQLite::Connect() {
         if (!fault.isEmpty()) throw ESqlError(fault, {}, SQLITE_CORRUPT);
     } catch (const ESqlError& e) {
         conSQLite.Close();
+        // A statement stopped by the time limit: the person's sentence names the file.
+        if (e.Code() == SQLITE_INTERRUPT) throw std::runtime_error(e.what());
         if (e.InUse())
             throw std::runtime_error(
                 QStringLiteral("The plan database \"%1\" is in use by another program.\r\n"
@@ -86,6 +204,12 @@ QString TdmSQLite::PlanDatabaseFault(TSqlConnection& connection) {
         "'hist_OneOffPayments', 'tblMinPaymentsFromArray', 'tblKTPaymentsFromArray', 'vPlanChooser');"));
     check.Open();
     if (check.FieldAsInteger("n") != 10) return kTablesMissing;
+    // Before any table is looked into: a virtual table's columns come from its module's code.
+    check.SetSQL(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND sql LIKE 'CREATE VIRTUAL%';"));
+    check.Open();
+    if (!check.Eof())
+        return QStringLiteral("the table \"%1\" is a virtual table, which Kelvo Standard does not write")
+            .arg(check.FieldAsString("name"));
     check.Close();
 
     // Every table the program reads or writes, with the columns it names in its statements.
@@ -118,7 +242,9 @@ QString TdmSQLite::PlanDatabaseFault(TSqlConnection& connection) {
         for (const QString& column : columns)
             if (!found.value(table.toLower()).contains(column.toLower()))
                 return QStringLiteral("the table \"%1\" has no column \"%2\"").arg(table, column);
-    return {};
+    // After the columns: renaming a column renames it in the views too, and the column is the
+    // clearer message.
+    return SchemaObjectsFault(connection);
 }
 
 TdmSQLite::TOperation::~TOperation() {

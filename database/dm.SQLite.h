@@ -78,7 +78,8 @@ signals:
 public:
 
     // Why the connection's database is no usable plan database ("the file is damaged (...)",
-    // "tables are missing", a table without a column the program names); empty when it is one.
+    // "tables are missing", a table without a column the program names, a view or trigger that
+    // is not the program's own); empty when it is one.
     static QString PlanDatabaseFault(TSqlConnection& connection);
 
     // The same operations on any plan database connection (kelvo-cli works on an in-memory copy).

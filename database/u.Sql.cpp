@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -88,6 +89,13 @@ QString ESqlError::PersonText(int code, const QString& file) {
             return QStringLiteral("The disk that holds the plan database%1 is full.\r\n"
                                   "Free some space on it and try again. %2")
                 .arg(shown, kept);
+        case SQLITE_INTERRUPT:
+            // Only the statement limit interrupts: a statement of the file's own views or
+            // triggers that would never have ended.
+            return QStringLiteral("The plan database%1 did not answer: a query on it ran for more than %2 "
+                                  "seconds and was stopped. The file may hold views or triggers that Kelvo "
+                                  "Standard did not write.\r\nRestore the file from a backup. %3")
+                .arg(shown, QString::number(TSqlConnection::StatementLimitMs / 1000.0), kept);
         default:
             return {};
     }
@@ -176,6 +184,23 @@ void ConfigureLibrary() {
 
 // ---------------------------------------------------------------------------------------------
 int TSqlConnection::BusyTimeoutMs = TSqlConnection::DefaultBusyTimeoutMs;
+int TSqlConnection::StatementLimitMs = TSqlConnection::DefaultStatementLimitMs;
+
+namespace {
+
+// The progress handler looks at the clock every this many virtual-machine steps: a few
+// microseconds of work, so a stopped statement overruns its limit by next to nothing.
+constexpr int kStepsPerLook = 1000;
+// The most that one interval between two looks adds to a statement's time: what SQLite does in
+// a few thousand steps takes far less, unless it waits (for another program's lock).
+constexpr qint64 kLongestIntervalNs = 100'000'000;
+
+qint64 NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
 
 TSqlConnection::~TSqlConnection() {
     Close();
@@ -200,6 +225,22 @@ void TSqlConnection::Open() {
     FDb = db;
     sqlite3_extended_result_codes(FDb, 0);
     sqlite3_busy_timeout(FDb, BusyTimeoutMs);
+    // A plan file may come from anyone: its views and triggers may call only the functions SQLite
+    // deems harmless (no table-valued pragma functions), and no statement may write the schema
+    // or the pages directly.
+    int defensive = 0, trusted = 1;
+    sqlite3_db_config(FDb, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive);
+    sqlite3_db_config(FDb, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted);
+    if (defensive != 1 || trusted != 0) {
+        Close();
+        throw ESqlError(QStringLiteral("The SQLite library cannot protect the program from the file's schema "
+                                       "(SQLite %1; 3.31 or later is needed).")
+                            .arg(QString::fromUtf8(sqlite3_libversion())),
+                        {}, SQLITE_ERROR, FDatabase);
+    }
+    sqlite3_progress_handler(
+        FDb, kStepsPerLook,
+        [](void* context) { return static_cast<TSqlConnection*>(context)->StatementOverLimit() ? 1 : 0; }, this);
     InstallTrace();
     InstallCommitWatch();
     try {
@@ -217,15 +258,20 @@ void TSqlConnection::SetTrace(TTrace trace) {
 }
 
 void TSqlConnection::InstallTrace() {
-    if (!FTrace) {
-        sqlite3_trace_v2(FDb, 0, nullptr, nullptr);
-        return;
-    }
+    // Always on: each statement's start restarts its clock for StatementLimitMs (a trigger's
+    // start, given as "-- TRIGGER name", is part of the statement that fired it), and each row it
+    // yields adds the time spent on it so far, before the caller takes its turn.
     sqlite3_trace_v2(
-        FDb, SQLITE_TRACE_STMT,
-        [](unsigned, void* context, void*, void* text) {
-            const auto* self = static_cast<const TSqlConnection*>(context);
-            if (self->FTrace) self->FTrace(QString::fromUtf8(static_cast<const char*>(text)));
+        FDb, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW,
+        [](unsigned type, void* context, void*, void* text) {
+            auto* self = static_cast<TSqlConnection*>(context);
+            if (type == SQLITE_TRACE_ROW) {
+                self->StatementOverLimit();
+                return 0;
+            }
+            const char* sql = static_cast<const char*>(text);
+            if (std::strncmp(sql, "-- TRIGGER ", 11) != 0) self->StatementStarted();
+            if (self->FTrace) self->FTrace(QString::fromUtf8(sql));
             return 0;
         },
         this);
@@ -279,6 +325,21 @@ bool HeaderSaysWal(const QString& fileName) {
 bool IsFile(const QString& path) { return QFileInfo(path).isFile(); }
 
 }  // namespace
+
+void TSqlConnection::StatementStarted() {
+    FStatementBusyNs = 0;
+    FStatementSeenNs = NowNs();
+}
+
+void TSqlConnection::StatementResumed() { FStatementSeenNs = NowNs(); }
+
+bool TSqlConnection::StatementOverLimit() {
+    if (StatementLimitMs <= 0) return false;
+    const qint64 now = NowNs();
+    FStatementBusyNs += std::min(now - FStatementSeenNs, kLongestIntervalNs);
+    FStatementSeenNs = now;
+    return FStatementBusyNs > qint64(StatementLimitMs) * 1'000'000;
+}
 
 void TSqlConnection::OpenCopyOf(const QString& fileName) {
     // A file kept with a write-ahead log is read without leaving anything beside it. SQLite's
@@ -510,6 +571,7 @@ void TSqlQuery::Close() {
 
 void TSqlQuery::Next() {
     if (!FCursor || !FHasRow) return;
+    FConnection.StatementResumed();  // the time since the last row was the caller's
     const int rc = sqlite3_step(FCursor);
     if (rc == SQLITE_ROW) return;
     FHasRow = false;

@@ -65,12 +65,22 @@ public:
     // How long a statement waits for another program's lock on the file before it fails.
     static constexpr int DefaultBusyTimeoutMs = 3000;
     static int BusyTimeoutMs;  // tests shorten it
+    // How long SQLite may work on one statement before it is stopped (SQLITE_INTERRUPT): a file
+    // whose views or triggers never end cannot hang the program. Far above what any statement of
+    // a large plan takes (a cross-tab view over the 400,000 schedule rows of 500 debts takes a
+    // few seconds on a busy machine); the time the caller spends between the rows of an open
+    // result does not count.
+    static constexpr int DefaultStatementLimitMs = 30000;
+    static int StatementLimitMs;  // tests shorten it
 
     void SetDatabase(const QString& fileName) { FDatabase = fileName; }
     QString Database() const { return FDatabase; }
 
     // Opens the file (read-write, created when missing) in exclusive locking mode, DELETE journal,
-    // 10000 cache pages, foreign keys on, waiting up to BusyTimeoutMs for a lock.
+    // 10000 cache pages, foreign keys on, waiting up to BusyTimeoutMs for a lock. The file's own
+    // schema is not trusted (its views and triggers may call only harmless functions), SQLite's
+    // defensive mode keeps the schema from being written directly, and every statement is held
+    // to StatementLimitMs.
     void Open();
     // Opens an in-memory database holding a copy of fileName, which is only read: never changed
     // and never locked for writing.
@@ -123,6 +133,16 @@ private:
     // The TSqlTransaction objects alive on this connection; Settle() leaves their work to them.
     friend class TSqlTransaction;
     int FSavepoints = 0;
+
+    // The time SQLite has spent on the running statement and when it was last looked at (steady
+    // clock, ns). Kept by the trace and the progress handler.
+    qint64 FStatementBusyNs = 0;
+    qint64 FStatementSeenNs = 0;
+    void StatementStarted();
+    // The statement goes on after the caller took a row: the time between is not its own.
+    void StatementResumed();
+    // Adds the time since the last look; true once the running statement has had its time.
+    bool StatementOverLimit();
 
     // Statements kept prepared from one use to the next, finalized by Close(): the result-table
     // inserts, whose many-row form costs more to prepare than a small schedule costs to write.

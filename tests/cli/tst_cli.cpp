@@ -1,5 +1,6 @@
 // kelvo-cli run as a process, the way a script uses it: its output, its exit codes and errors,
 // and that it never changes the database it reads.
+#include "KelvoSqlTestUtil.h"
 #include "KelvoTestUtil.h"
 #include "u.AppInfo.h"
 #include "u.InstanceLock.h"
@@ -461,6 +462,32 @@ private slots:
         QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
         QVERIFY(r.out.isEmpty());
         if (exitCode == 1) QCOMPARE(r.err.count('\n'), 1);  // one clear line
+        QCOMPARE(Hash(FDb), before);
+    }
+
+    // A file whose views or triggers are not the planner's own is refused before anything of
+    // theirs runs, by every command, in one line naming the file; the file is not changed.
+    void hostileFilesAreRefused_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("says");
+        for (const kelvotest::THostileChange& c : kelvotest::HostileChanges())
+            QTest::newRow(c.Name) << c.Sql << c.Says;
+    }
+    void hostileFilesAreRefused() {
+        QFETCH(QString, change);
+        QFETCH(QString, says);
+        ChangeFile(change);
+        const QByteArray before = Hash(FDb);
+        for (const QStringList& command :
+             {QStringList{"plans"}, QStringList{"summary", "--plan", "3"},
+              QStringList{"report", "--plan", "3", "--kind", "payment", "--out", FDir.filePath("r.txt")}}) {
+            const TRun r = Cli(command + QStringList{"--db", FDb});
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.startsWith(("kelvo-cli: " + FDb + " is not a plan database (" + says).toUtf8()),
+                     r.err.constData());
+            QCOMPARE(r.err.count('\n'), 1);
+            QVERIFY(r.out.isEmpty());
+        }
         QCOMPARE(Hash(FDb), before);
     }
 

@@ -53,7 +53,10 @@ private slots:
         TAppinfo::SetModified(true);
         FStore = std::make_unique<TdmSQLite>(CopyTemplateDb(FDir));
     }
-    void cleanup() { FStore.reset(); }
+    void cleanup() {
+        FStore.reset();
+        TSqlConnection::StatementLimitMs = TSqlConnection::DefaultStatementLimitMs;
+    }
 
     // --- the template -------------------------------------------------------------------------
 
@@ -483,6 +486,104 @@ private slots:
         }
         TSqlConnection::BusyTimeoutMs = TSqlConnection::DefaultBusyTimeoutMs;
         if (kind != 3) QCOMPARE(kelvotest::ReadAll(path), before);
+    }
+
+    // Files whose views or triggers are not the program's own are refused before anything of
+    // theirs runs, in a sentence naming the file, and are left byte for byte as they were.
+    void refusesHostileFiles_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("says");
+        for (const kelvotest::THostileChange& c : kelvotest::HostileChanges())
+            QTest::newRow(c.Name) << c.Sql << c.Says;
+    }
+    void refusesHostileFiles() {
+        QFETCH(QString, change);
+        QFETCH(QString, says);
+        FStore.reset();
+        const QString path = CopyTemplateDb(FDir, "hostile.db");
+        {
+            TSqlConnection other;
+            other.SetDatabase(path);
+            other.ExecSQL(change);
+        }
+        TSqlConnection::StatementLimitMs = 500;  // should anything of the file's run, it ends soon
+        const QByteArray before = kelvotest::ReadAll(path);
+        try {
+            TdmSQLite store(path);
+            QFAIL("the file was accepted");
+        } catch (const std::runtime_error& e) {
+            const QString message = QString::fromUtf8(e.what());
+            QVERIFY2(message.startsWith("The plan database \"" + path + "\" cannot be opened: " + says),
+                     qPrintable(message));
+            QVERIFY2(message.contains("The file was left as it is"), qPrintable(message));
+        }
+        QCOMPARE(kelvotest::ReadAll(path), before);
+    }
+
+    // What earlier releases wrote is accepted: the views laid out and spelt anew, and the
+    // leftover views that nothing reads.
+    void acceptsThePlanFilesOfEarlierReleases_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("as built") << "";
+        QTest::newRow("views laid out anew") << "relayout";
+        QTest::newRow("leftover views")
+            << "CREATE TABLE TempKTDebts (Balance, Payment); "
+               "CREATE VIEW vTempKTDebts AS SELECT SUM(Balance) AS Balance FROM TempKTDebts; "
+               "CREATE VIEW viewTempKTDebts AS SELECT SUM(Payment) AS Payment FROM TempKTDebts;";
+    }
+    void acceptsThePlanFilesOfEarlierReleases() {
+        QFETCH(QString, change);
+        FStore.reset();
+        const QString path = CopyTemplateDb(FDir, "earlier.db");
+        {
+            TSqlConnection other;
+            other.SetDatabase(path);
+            if (change == "relayout") {
+                // Other line breaks, indents and letter case outside the quoted texts.
+                for (const QVariantList& view : Rows(other, "SELECT name, sql FROM sqlite_master WHERE type = 'view' "
+                                                            "ORDER BY rowid;")) {
+                    QString sql = view.value(1).toString();
+                    sql.replace("\n", "\r\n\t ").replace("(", " ( ").replace(",", " ,");
+                    sql.replace("SELECT", "select").replace("AS [", "as [").replace("[Debts]", "[DEBTS]");
+                    other.ExecSQL(QString("DROP VIEW [%1]; %2;").arg(view.value(0).toString(), sql));
+                }
+                QVERIFY(Row(other, "SELECT sql FROM sqlite_master WHERE name = 'View_Debts_Summary';")
+                            .value(0).toString().contains("\r\n\t select\r\n"));
+            } else if (!change.isEmpty()) {
+                other.ExecSQL(change);
+            }
+        }
+        TdmSQLite store(path);
+        QCOMPARE(Rows(store.conSQLite, "SELECT PlanId, Name, OneOffs FROM vPlanChooser ORDER BY PlanId;"),
+                 (QList<QVariantList>{{1, "Sample 1", 1}, {2, "Sample 2", 2}, {3, "Sample 3", 2}}));
+        store.CopyPlanFromHist(3);
+        QCOMPARE(Row(store.conSQLite, "SELECT Balance, Cards, Loans FROM View_Debts_Summary;"),
+                 (QVariantList{190742, 4, 2}));
+    }
+
+    // Should a statement still run away (here through a temporary trigger of the test's own), it
+    // is stopped in a sentence naming the file, and the plan is as it was.
+    void runawayStatementIsStopped() {
+        FStore->CopyPlanFromHist(3);
+        Con().ExecSQL("CREATE TEMP TRIGGER loop AFTER INSERT ON main.Plan BEGIN INSERT INTO Debts_Temp (Priority) "
+                      "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT MAX(x) FROM c; END;");
+        const auto before = Snapshot(Con());
+        TSqlConnection::StatementLimitMs = 300;
+        try {
+            FStore->InitializeNewPlan();
+            QFAIL("the statement ended");
+        } catch (const ESqlError& e) {
+            const QString message = QString::fromUtf8(e.what());
+            QVERIFY2(message.startsWith("The plan database \"" + FDir.filePath("KelvoStd.db") +
+                                        "\" did not answer: a query on it ran for more than 0.3 seconds"),
+                     qPrintable(message));
+            QVERIFY2(message.contains("Nothing was lost"), qPrintable(message));
+        }
+        QVERIFY(!Con().InTransaction());
+        QCOMPARE(Snapshot(Con()), before);
+        Con().ExecSQL("DROP TRIGGER temp.loop;");
+        FStore->InitializeNewPlan();
+        QCOMPARE(Count(Con(), "Debts"), 0);
     }
 
     // Failures a person can mend read as a sentence about the file, without SQL, and the failed

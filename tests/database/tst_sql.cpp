@@ -4,6 +4,9 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <sqlite3.h>
 
 class TestSql : public QObject {
     Q_OBJECT
@@ -18,7 +21,10 @@ private slots:
         FCon->SetDatabase(FDir.filePath("t.db"));
         FCon->ExecSQL("CREATE TABLE T (A INT, B DECIMAL(19, 4), C VARCHAR(20), D DATE);");
     }
-    void cleanup() { FCon.reset(); }
+    void cleanup() {
+        FCon.reset();
+        TSqlConnection::StatementLimitMs = TSqlConnection::DefaultStatementLimitMs;
+    }
 
     void severalStatementsShareOneParameter() {
         TSqlQuery q(*FCon);
@@ -302,6 +308,94 @@ private slots:
         q.SetSQL("SELECT COUNT(*) AS n FROM T;");
         q.Open();
         QCOMPARE(q.FieldAsInteger("n"), 3);
+    }
+
+    // A statement that would never end (a recursive query, a view or a trigger holding one, a
+    // result read row by row) is stopped once SQLite has worked on it for StatementLimitMs, in a
+    // sentence naming the file; what it did is undone and the connection goes on.
+    void runawayStatementsAreStopped_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("readRows");
+        const QString endless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)";
+        QTest::newRow("recursive query") << "" << endless + " SELECT MAX(x) FROM c;" << false;
+        QTest::newRow("view") << "CREATE VIEW V AS " + endless + " SELECT MAX(x) AS m FROM c;"
+                              << "SELECT m FROM V;" << false;
+        QTest::newRow("rows read one by one") << "" << endless + " SELECT x FROM c;" << true;
+        QTest::newRow("trigger") << "CREATE TRIGGER loop AFTER INSERT ON T BEGIN INSERT INTO T (A) " + endless +
+                                        " SELECT MAX(x) FROM c; END;"
+                                 << "INSERT INTO T (A) VALUES (1);" << false;
+    }
+    void runawayStatementsAreStopped() {
+        QFETCH(QString, setup);
+        QFETCH(QString, statement);
+        QFETCH(bool, readRows);
+        FCon->ExecSQL("INSERT INTO T (A) VALUES (7);");
+        if (!setup.isEmpty()) FCon->ExecSQL(setup);
+        TSqlConnection::StatementLimitMs = 200;
+        TSqlQuery q(*FCon);
+        q.SetSQL(statement);
+        try {
+            if (readRows) {
+                for (q.Open(); !q.Eof(); q.Next()) {
+                }
+            } else {
+                q.ExecSQL();
+            }
+            QFAIL("the statement ended");
+        } catch (const ESqlError& e) {
+            QCOMPARE(e.Code(), SQLITE_INTERRUPT);
+            const QString message = QString::fromUtf8(e.what());
+            QVERIFY2(message.startsWith("The plan database \"" + FCon->Database() +
+                                        "\" did not answer: a query on it ran for more than 0.2 seconds"),
+                     qPrintable(message));
+            QVERIFY2(!message.contains("RECURSIVE"), qPrintable(message));
+        }
+        QVERIFY(!FCon->InTransaction());
+        q.SetSQL("SELECT group_concat(A) AS a FROM T;");
+        q.Open();
+        QCOMPARE(q.FieldAsString("a"), QString("7"));
+    }
+
+    // The caller's own time between the rows of a result is not the statement's.
+    void timeBetweenRowsIsNotTheStatements() {
+        TSqlConnection::StatementLimitMs = 100;
+        TSqlQuery q(*FCon);
+        q.SetSQL("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 5000) SELECT x FROM c;");
+        int rows = 0;
+        for (q.Open(); !q.Eof(); q.Next())
+            if (++rows % 1000 == 0) QThread::msleep(60);
+        QCOMPARE(rows, 5000);
+    }
+
+    // A file's own views may call only the functions SQLite deems harmless, whether the file is
+    // opened or copied into memory; and no statement writes the schema directly.
+    void fileSchemaIsNotTrusted_data() {
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("file") << false;
+        QTest::newRow("in-memory copy") << true;
+    }
+    void fileSchemaIsNotTrusted() {
+        QFETCH(bool, copy);
+        FCon->ExecSQL("CREATE VIEW Spy AS SELECT name FROM pragma_function_list;");
+        FCon->Close();
+        TSqlConnection con;
+        if (copy)
+            con.OpenCopyOf(FDir.filePath("t.db"));
+        else
+            con.SetDatabase(FDir.filePath("t.db"));
+        try {
+            con.ExecSQL("SELECT * FROM Spy;");
+            QFAIL("the view ran");
+        } catch (const ESqlError& e) {
+            QVERIFY2(e.Message().contains("unsafe use of virtual table"), qPrintable(e.Message()));
+        }
+        try {
+            con.ExecSQL("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE TABLE T (Z)' WHERE name = 'T';");
+            QFAIL("the schema was written");
+        } catch (const ESqlError& e) {
+            QVERIFY2(e.Message().contains("may not be modified"), qPrintable(e.Message()));
+        }
     }
 
     void holdsTheFileExclusively() {

@@ -1,5 +1,6 @@
 // Start-up as a whole: refused data files end it with a message, an exception in an event handler
 // is reported while the program keeps running, and only one copy runs per user.
+#include "KelvoSqlTestUtil.h"
 #include "KelvoTestUtil.h"
 #include "dm.SQLite.h"
 #include "f.Main.h"
@@ -119,17 +120,34 @@ private slots:
         QVERIFY(kelvotest::ReadAll(TAppinfo::GetIniFileName()).contains("Height=700\r\nWidth=1000\r\n"));
     }
 
+    // A file that is no plan database, or one whose trigger would loop at the first write.
+    void refusedDatabaseEndsStartUp_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("not a database") << "" << "not a database";
+        for (const kelvotest::THostileChange& c : kelvotest::HostileChanges())
+            if (QByteArray(c.Name) == "Plan insert trigger that loops") QTest::newRow(c.Name) << c.Sql << c.Says;
+    }
     void refusedDatabaseEndsStartUp() {
+        QFETCH(QString, change);
+        QFETCH(QString, says);
         TAppinfo::ExtractStartupFiles();
-        const QByteArray garbage = QByteArray("not a database at all\n").repeated(100);
-        kelvotest::WriteAll(TAppinfo::GetDatabaseFileName(), garbage);
+        const QString file = TAppinfo::GetDatabaseFileName();
+        if (change.isEmpty()) {
+            kelvotest::WriteAll(file, QByteArray("not a database at all\n").repeated(100));
+        } else {
+            TSqlConnection other;
+            other.SetDatabase(file);
+            other.ExecSQL(change);
+        }
+        const QByteArray before = kelvotest::ReadAll(file);
         Recorder recorder;
         QCOMPARE(RunKelvo(UniqueMutex()), 1);
         QCOMPARE(recorder.shown().size(), 1);
         QCOMPARE(recorder.shown().first().type, 1);
-        QVERIFY(recorder.shown().first().text.contains(TAppinfo::GetDatabaseFileName()));
-        QVERIFY(recorder.shown().first().text.contains("not a database"));
-        QCOMPARE(kelvotest::ReadAll(TAppinfo::GetDatabaseFileName()), garbage);
+        QVERIFY(recorder.shown().first().text.contains(file));
+        QVERIFY2(recorder.shown().first().text.contains(says), qPrintable(recorder.shown().first().text));
+        QCOMPARE(kelvotest::ReadAll(file), before);
         QVERIFY(!dmSQLite);
     }
 
