@@ -21,7 +21,7 @@ const QString kZero =
 
 QStringList ResetLines(const QDate& date, const QString& rowid = "0", const QString& amount = "0") {
     return {"fOneOffs --> FRowID set to " + rowid,
-            "fOneOffs --> DateEdit1.Date set to " + QLocale().toString(date, QLocale::ShortFormat),
+            "fOneOffs --> DateEdit1.Date set to " + date.toString("M/d/yyyy"),
             "fOneOffs --> NumberBox1.Value set to " + amount};
 }
 
