@@ -480,6 +480,8 @@ void TfPlan::PledgeMoneyChange(QObject* Sender) {
         FPledgeRefused = true;
         edPledgeMoney->setFocus(Qt::OtherFocusReason);
         edPledgeMoney->selectAll();
+        // Once more after the field has handled a focus change under way (leaving it deselects).
+        QMetaObject::invokeMethod(edPledgeMoney, [this] { edPledgeMoney->selectAll(); }, Qt::QueuedConnection);
         return;
     }
     WriteField(QStringLiteral("UPDATE Plan SET PledgeMoney = :av WHERE RowID = :rid"), *pledge);
