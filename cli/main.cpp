@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 
 #include <sqlite3.h>
@@ -512,6 +513,8 @@ int main(int argc, char** argv) {
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
+    // The same US English texts as the planner, whatever the locale it runs under.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QStringList args = app->arguments();
     args.removeFirst();
     if (args.size() == 1 &&

@@ -9,9 +9,7 @@
 
 namespace {
 
-QString MonthYearText(const QDate& date, const QLocale& locale) {
-    return locale.toString(date, QStringLiteral("MMMM yyyy"));
-}
+QString MonthYearText(const QDate& date) { return DateText(date, QStringLiteral("MMMM yyyy")); }
 
 // One line per debt that a schedule leaves owing: which plan, which debt, and, when its payment
 // does not even cover the interest, the payment that would.
@@ -63,14 +61,13 @@ QString TDashboardTexts::Text(const QString& labelName) const {
     return {};
 }
 
-TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const QLocale& locale) {
+TDashboardTexts MakeDashboardTexts(TSqlConnection& connection) {
     // One pass over each result table for its interest, months and last date.
     TDebtReduction dr(connection);
-    return MakeDashboardTexts(connection, {dr.FiguresMinPmt(), dr.FiguresKelvo()}, locale);
+    return MakeDashboardTexts(connection, {dr.FiguresMinPmt(), dr.FiguresKelvo()});
 }
 
-TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const TSchedulesFigures& written,
-                                   const QLocale& locale) {
+TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const TSchedulesFigures& written) {
     TDebtReduction dr(connection);
     TDashboardTexts t;
 
@@ -102,12 +99,12 @@ TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const TSchedulesF
     if (monthsMin > 0)
         t.lblR2C6 =
             unpaidMin.empty()
-                ? MonthYearText(TDebtReduction::ParseISODate(min.LastDateText), locale)
+                ? MonthYearText(TDebtReduction::ParseISODate(min.LastDateText))
                 : kNotPaidOffText;
     if (monthsKelvo > 0)
         t.lblR3C6 =
             unpaidKelvo.empty()
-                ? MonthYearText(TDebtReduction::ParseISODate(kelvo.LastDateText), locale)
+                ? MonthYearText(TDebtReduction::ParseISODate(kelvo.LastDateText))
                 : kNotPaidOffText;
     t.lblR4C6 = YearsMonthsText(monthsMin - monthsKelvo);
     t.lblSavingsInterest = t.lblR4C4;

@@ -5,7 +5,6 @@
 
 #include "u.KTCalcs.h"
 
-#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -29,12 +28,12 @@ struct TDashboardTexts {
 };
 
 // Reads every figure afresh from the result tables; the caller computes both schedules first.
-// Month names follow `locale`; numbers are whole units with a comma between thousands.
-TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const QLocale& locale = QLocale());
+// Month names are English and numbers whole units with a comma between thousands, in every
+// locale.
+TDashboardTexts MakeDashboardTexts(TSqlConnection& connection);
 // The same texts, with the figures of the two schedules as they were just written
 // (TEngineOps::BothSchedules) rather than read back; the rest is read from the tables.
-TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const TSchedulesFigures& written,
-                                   const QLocale& locale = QLocale());
+TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const TSchedulesFigures& written);
 
 
 // What the debt-free date cell shows for a plan that stops with money still owed.

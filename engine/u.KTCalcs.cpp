@@ -2,6 +2,9 @@
 
 #include "u.PaymentPlan.h"
 
+#include <QDate>
+#include <QLocale>
+
 #include <cmath>
 
 double MonthlyRate(double APR) {
@@ -52,3 +55,5 @@ QString WholeNumberText(double value) {
     for (int i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, ',');
     return (whole < 0 ? QStringLiteral("-") : QString()) + digits;
 }
+
+QString DateText(const QDate& date, const QString& format) { return QLocale::c().toString(date, format); }

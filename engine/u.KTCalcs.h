@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QDate;
+
 // APR / 1200, not rounded.
 double MonthlyRate(double APR);
 // One month's interest plus 5 (5 for an interest-free debt), rounded to the cent.
@@ -19,3 +21,6 @@ QString PledgeMoneyText(double value);
 // "#,##0": rounded to a whole unit (halves away from zero), a comma between thousands, in every
 // locale: the savings report reads these texts back after removing the commas.
 QString WholeNumberText(double value);
+// A date in the given format with English month and day names whatever the desktop's locale
+// ("MMMM yyyy" gives "July 2041"): the program speaks one language until it is translated.
+QString DateText(const QDate& date, const QString& format);

@@ -1,5 +1,7 @@
 #include "u.PaymentPlan.h"
 
+#include "u.KTCalcs.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -116,12 +118,12 @@ double GetOneOffsForMonth(const TPaymentPlan& plan, const QDate& date) {
     return sum;
 }
 
+// The developer panel and the log read the same on every desktop: a point before the decimals,
+// and US dates.
 QString EngineFloatText(double value) {
-    QLocale locale;
+    QLocale locale = QLocale::c();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(value, 'g', 15);
 }
 
-QString EngineDateText(const QDate& date) {
-    return QLocale().toString(date, QLocale::ShortFormat);
-}
+QString EngineDateText(const QDate& date) { return DateText(date, QStringLiteral("M/d/yyyy")); }

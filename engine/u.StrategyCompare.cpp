@@ -3,7 +3,6 @@
 #include "u.KTCalcs.h"
 #include "u.Schedules.h"
 
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -137,7 +136,7 @@ QString ComparisonSentence(const TStrategyResult& avalanche, const TStrategyResu
         const TStrategyResult& never = avalanche.PaidOff ? snowball : avalanche;
         return QStringLiteral("%1 never pays these debts off; %2 makes you debt-free in %3.")
             .arg(never.Strategy, ends.Strategy,
-                 QLocale().toString(*ends.DebtFreeDate, QStringLiteral("MMMM yyyy")));
+                 DateText(*ends.DebtFreeDate, QStringLiteral("MMMM yyyy")));
     }
     const double interestGap = snowball.Interest - avalanche.Interest;
     const int monthGap = snowball.Months - avalanche.Months;

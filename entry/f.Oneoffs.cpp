@@ -130,7 +130,7 @@ void TfOneoffs::SetRowID(int value) {
 
 void TfOneoffs::SetDate(const QDate& value) {
     dtOneOffDate->SetDate(value);
-    WriteLog(QStringLiteral("DateEdit1.Date set to ") + QLocale().toString(value, QLocale::ShortFormat));
+    WriteLog(QStringLiteral("DateEdit1.Date set to ") + EngineDateText(value));
 }
 
 void TfOneoffs::SetAmount(double value) {

@@ -3,6 +3,7 @@
 #include "u.PaymentPlan.h"
 
 #include "dm.SQLite.h"
+#include "u.AmountText.h"
 #include "u.AppInfo.h"
 #include "u.GetHelp.h"
 #include "u.Grid.Utils.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -166,12 +166,9 @@ void TfPlan::CreateControls() {
     edPledgeMoney = new QLineEdit(QStringLiteral("0"), this);
     edPledgeMoney->setObjectName(QStringLiteral("edPledgeMoney"));
     edPledgeMoney->setAccessibleName(QStringLiteral("Pledge money per month"));
-    edPledgeMoney->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edPledgeMoney));
+    // Any text may be typed: a keystroke filter would turn "12.50" into 1250 without a word.
+    // What the field does not take is refused when the entry is committed (PledgeValue).
     edPledgeMoney->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Whole amounts stay exact as a double, and read back as digits, up to 15 digits; a longer
-    // text would come back rounded, or as "inf".
-    edPledgeMoney->setMaxLength(15);
 
     rbImmediate = new QRadioButton(QStringLiteral("Immediate"), this);
     rbImmediate->setObjectName(QStringLiteral("rbImmediate"));
@@ -231,6 +228,8 @@ void TfPlan::CreateControls() {
     connect(edPledgeMoney, &QLineEdit::editingFinished, this, Guarded([this] {
         if (FHandlersAttached && FPledgeTyped) PledgeMoneyChange(edPledgeMoney);
     }));
+    // A refused pledge left as it was reports no edit when the field is left: watched here.
+    edPledgeMoney->installEventFilter(this);
     connect(edPledgeMoney, &QLineEdit::textChanged, this, Guarded([this] {
         if (FHandlersAttached && !edPledgeMoney->isModified()) PledgeMoneyChange(edPledgeMoney);
     }));
@@ -265,6 +264,7 @@ void TfPlan::SetPlanName(const QString& value) {
 void TfPlan::SetPledgeMoney(const QString& value) {
     edPledgeMoney->setText(value);
     FPledgeTyped = false;
+    FPledgeRefused = false;
 }
 
 void TfPlan::SetStrategyToCustom() { SetStrategy(QStringLiteral("Custom")); }
@@ -340,9 +340,24 @@ void TfPlan::SQLControlsToDatabase() {
         KtMsgDialog(kBlankValue, 1);
         SetPlanName(kNameReplacement);
     }
-    if (edPledgeMoney->text().isEmpty()) {
+    QString message;
+    std::optional<double> pledge = PledgeValue(&message);
+    if (edPledgeMoney->text().trimmed().isEmpty()) {
         KtMsgDialog(kBlankValue, 1);
         SetPledgeMoney(QStringLiteral("0"));
+        pledge = 0;
+    } else if (!pledge) {
+        // A pledge the field does not take keeps the one stored last.
+        KtMsgDialog(message, 1);
+        qryP->Close();
+        qryP->ClearParams();
+        qryP->SetSQL(QStringLiteral("SELECT PledgeMoney FROM Plan WHERE RowID = :rid;"));
+        qryP->Bind(QStringLiteral(":rid"), FRowID);
+        qryP->Open();
+        const double stored = qryP->Eof() ? 0 : qryP->FieldAsFloat(QStringLiteral("PledgeMoney"));
+        qryP->Close();
+        SetPledgeMoney(PledgeMoneyText(stored));
+        pledge = stored;
     }
     FHandlersAttached = attached;
 
@@ -353,7 +368,7 @@ void TfPlan::SQLControlsToDatabase() {
     qryP->Bind(QStringLiteral(":pn"), edPlanName->text())
         .Bind(QStringLiteral(":sd"), FormatISODate(dtStartMonth->date()))
         .Bind(QStringLiteral(":st"), cbPayoffStrategy->currentText())
-        .Bind(QStringLiteral(":pm"), edPledgeMoney->text())
+        .Bind(QStringLiteral(":pm"), *pledge)
         .Bind(QStringLiteral(":pt"), PlanTypeText())
         .Bind(QStringLiteral(":rid"), FRowID);
     qryP->ExecSQL();
@@ -435,17 +450,56 @@ void TfPlan::StrategyChange(QObject* Sender, bool storeIt) {
     WriteLog(QString());
 }
 
+std::optional<double> TfPlan::PledgeValue(QString* message) const {
+    const QString text = edPledgeMoney->text();
+    // A text the program put there (a stored amount, the Goalpost's choice) is its own number,
+    // even a stored amount with decimals; what the person typed is read as the field's rule says.
+    if (!edPledgeMoney->isModified()) {
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        if (ok && std::isfinite(v) && v >= 0 && v <= kMaxPledge) return v;
+    }
+    // Whole currency units, as the plan's column holds them.
+    const TTypedAmount typed = ReadTypedAmount(text, {QStringLiteral("pledge money"), 0, kMaxPledge, 0});
+    if (message) *message = typed.Message;
+    return typed.Value;
+}
+
+bool TfPlan::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edPledgeMoney && event->type() == QEvent::FocusOut && FHandlersAttached && FPledgeRefused &&
+        !FPledgeTyped) {
+        // Not when a dialog or a menu takes the focus for a moment: only when the person leaves.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            RunGuarded([this] { PledgeMoneyChange(edPledgeMoney); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TfPlan::PledgeMoneyChange(QObject* Sender) {
     FPledgeTyped = false;
-    const QString text = edPledgeMoney->text();
-    if (!text.isEmpty()) {
-        WriteField(QStringLiteral("UPDATE Plan SET PledgeMoney = :av WHERE RowID = :rid"), text.toDouble());
-        SetModifiedToTrue(Sender);
-        emit PlanChanged();
+    FPledgeRefused = false;
+    if (edPledgeMoney->text().trimmed().isEmpty()) {
+        KtMsgDialog(kBlankValue, 1);
+        SetPledgeMoney(QStringLiteral("0"));  // stored by the nested change
         return;
     }
-    KtMsgDialog(kBlankValue, 1);
-    SetPledgeMoney(QStringLiteral("0"));  // stored by the nested change
+    QString message;
+    const std::optional<double> pledge = PledgeValue(&message);
+    if (!pledge) {
+        // Nothing is written; the text stays, selected, to be corrected, and leaving the field
+        // checks it again.
+        KtMsgDialog(message, 1);
+        FPledgeRefused = true;
+        edPledgeMoney->setFocus(Qt::OtherFocusReason);
+        edPledgeMoney->selectAll();
+        // Once more after the field has handled a focus change under way (leaving it deselects).
+        QMetaObject::invokeMethod(edPledgeMoney, [this] { edPledgeMoney->selectAll(); }, Qt::QueuedConnection);
+        return;
+    }
+    WriteField(QStringLiteral("UPDATE Plan SET PledgeMoney = :av WHERE RowID = :rid"), *pledge);
+    SetModifiedToTrue(Sender);
+    emit PlanChanged();
 }
 
 void TfPlan::PlanTypeChange(QObject* Sender) {

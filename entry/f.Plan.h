@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -85,6 +86,9 @@ public:
     QRadioButton* rbImmediate = nullptr;
     QRadioButton* rbDeferred = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void CreateControls();
     void PlanNameChange(QObject* Sender);
@@ -93,6 +97,8 @@ private:
     // The change handler's steps; storeIt is false when the strategy is already stored.
     void StrategyChange(QObject* Sender, bool storeIt);
     void PledgeMoneyChange(QObject* Sender);
+    // The pledge in the field, or nullopt with the refusal in message.
+    std::optional<double> PledgeValue(QString* message) const;
     void PlanTypeChange(QObject* Sender);
     void edPlanNameTyping();
     void edPledgeMoneyTyping();
@@ -109,4 +115,6 @@ private:
     // Typed into since the last commit: leaving the field then commits it.
     bool FNameTyped = false;
     bool FPledgeTyped = false;
+    // The pledge typed was refused and stands uncorrected in the field.
+    bool FPledgeRefused = false;
 };

@@ -443,63 +443,38 @@ TNumberBox::TNumberBox(double minimum, double maximum, int decimals, QWidget* pa
     setValue(0);
     // A finished entry that is acceptable is shown in the field's own format ("1,705.00").
     connect(this, &QLineEdit::editingFinished, this, [this] {
-        if (const std::optional<double> v = Parse(); v && *v >= FMinimum && *v <= FMaximum) setValue(*v);
+        if (const std::optional<double> v = Parse()) setValue(*v);
     });
 }
 
-std::optional<double> TNumberBox::Parse() const {
-    QString t = text().trimmed();
-    t.remove(',');
-    static const QRegularExpression number(QStringLiteral("^-?(\\d+)?(?:\\.(\\d*))?$"));
-    const QRegularExpressionMatch m = number.match(t);
-    if (!m.hasMatch() || (m.capturedLength(1) == 0 && m.capturedLength(2) == 0)) return std::nullopt;
-    if (m.capturedLength(2) > FDecimals) return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v == 0 ? 0.0 : v;  // no "-0"
+TAmountField TNumberBox::Field() const {
+    QString name = accessibleName().isEmpty() ? QStringLiteral("value") : accessibleName();
+    name[0] = name[0].toLower();
+    return {name, FMinimum, FMaximum, FDecimals};
 }
 
+std::optional<double> TNumberBox::Parse() const { return ReadTypedAmount(text(), Field()).Value; }
+
 double TNumberBox::value() const {
-    const std::optional<double> v = Parse();
-    return v && *v >= FMinimum && *v <= FMaximum ? *v : FValue;
+    return Parse().value_or(FValue);
 }
 
 void TNumberBox::setValue(double value) {
     FValue = std::isfinite(value) ? qBound(FMinimum, value, FMaximum) : FMinimum;
-    setText(NumberLocale().toString(FValue, 'f', FDecimals));
+    setText(AmountFieldText(FValue, FDecimals));
 }
 
-QString TNumberBox::LimitText(double limit) const { return NumberLocale().toString(limit, 'f', 0); }
-
 bool TNumberBox::CheckTyped(QString* message) const {
-    QString name = accessibleName().isEmpty() ? QStringLiteral("value") : accessibleName();
-    name[0] = name[0].toLower();
-    const QString range = QStringLiteral("from %1 to %2").arg(LimitText(FMinimum), LimitText(FMaximum));
-    QString refusal;
-    const std::optional<double> v = Parse();
-    if (!v) {
-        const QString form = FDecimals > 0 ? QStringLiteral("digits only, with at most %1 decimals").arg(FDecimals)
-                                           : QStringLiteral("whole digits only");
-        refusal = QStringLiteral("Sorry, \"%1\" is not a number we can accept for the %2.\r\n"
-                                 "Please enter %3, %4.")
-                      .arg(text().trimmed(), name, form, range);
-    } else if (*v > FMaximum) {
-        refusal = QStringLiteral("Sorry, the %1 can't be more than %2.\r\nPlease enter a value %3.")
-                      .arg(name, LimitText(FMaximum), range);
-    } else if (*v < FMinimum) {
-        refusal = QStringLiteral("Sorry, the %1 can't be less than %2.\r\nPlease enter a value %3.")
-                      .arg(name, LimitText(FMinimum), range);
-    }
-    if (message) *message = refusal;
-    return refusal.isEmpty();
+    const TTypedAmount typed = ReadTypedAmount(text(), Field());
+    if (message) *message = typed.Message;
+    return typed.Value.has_value();
 }
 
 QSize TNumberBox::sizeHint() const {
     // Wide enough for the largest value with its separators and decimals.
     QStyleOptionFrame option;
     initStyleOption(&option);
-    const QString widest = NumberLocale().toString(FMaximum, 'f', FDecimals);
+    const QString widest = AmountFieldText(FMaximum, FDecimals);
     const QSize text(fontMetrics().horizontalAdvance(widest) + 2 * 2 + 6, QLineEdit::sizeHint().height());
     const QSize hint = style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, this);
     return {hint.width(), QLineEdit::sizeHint().height()};

@@ -8,6 +8,8 @@
 // display it in the column's format; read them back with GridCellValue.
 #pragma once
 
+#include "u.AmountText.h"
+
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QIcon>
@@ -129,10 +131,11 @@ void MarkPlanModified(const QString& senderName, const std::function<void(const 
                       const std::function<void()>& between = {});
 
 // A number entry field: right-aligned, '.' as decimal point and ',' between thousands whatever
-// the desktop's locale, all selected on entry. It keeps exactly what was typed: a text that is
-// no number, has too many decimals or lies outside the limits is not cut or rounded to fit but
-// refused by CheckTyped, so the editor can say so before anything is written. The mouse wheel
-// never changes it.
+// the desktop's locale, all selected on entry. It keeps exactly what was typed and reads it with
+// ReadTypedAmount: a text that is no number, holds a comma that does not separate thousands, has
+// too many decimals or lies outside the limits is not cut or rounded to fit but refused by
+// CheckTyped, so the editor can say so before anything is written. The mouse wheel never
+// changes it.
 class TNumberBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -146,7 +149,8 @@ public:
     double maximum() const { return FMaximum; }
     int decimals() const { return FDecimals; }
     // True when the text is a number within the limits; otherwise false with the "Sorry, ..."
-    // message that names the limits (the field is named by its accessible name).
+    // message that shows the form expected and the limits (the field is named by its accessible
+    // name).
     bool CheckTyped(QString* message = nullptr) const;
 
     QSize sizeHint() const override;
@@ -156,9 +160,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    // The typed text as a number; nullopt when it is not one in this field's format.
+    // The typed text as a number; nullopt when the field does not accept it.
     std::optional<double> Parse() const;
-    QString LimitText(double limit) const;
+    TAmountField Field() const;
 
     double FMinimum, FMaximum;
     int FDecimals;

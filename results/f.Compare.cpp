@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -70,7 +69,7 @@ QString PayoffText(const std::vector<TDebtPayoff>& debts, const QString& credito
         for (const TDebtPayoff& other : debts)
             if (other.PayoffDate && *other.PayoffDate < *d.PayoffDate) ++place;
         return QStringLiteral("%1 (%2)").arg(
-            QLocale().toString(*d.PayoffDate, QStringLiteral("MMM yyyy")), Ordinal(place));
+            DateText(*d.PayoffDate, QStringLiteral("MMM yyyy")), Ordinal(place));
     }
     return kNotPaidOffText;
 }
@@ -115,7 +114,7 @@ TfCompare::TfCompare(const TStrategyComparison& comparison, QWidget* parent) : Q
         const bool mark = r.Current;
         SetCell(sgStrategies, row, 0, StrategyCaption(r), mark, Qt::AlignLeft | Qt::AlignVCenter);
         SetCell(sgStrategies, row, 1,
-                r.DebtFreeDate ? QLocale().toString(*r.DebtFreeDate, QStringLiteral("MMMM yyyy"))
+                r.DebtFreeDate ? DateText(*r.DebtFreeDate, QStringLiteral("MMMM yyyy"))
                                : kNotPaidOffText,
                 mark, Qt::AlignCenter);
         SetCell(sgStrategies, row, 2, QString::number(r.Months), mark);

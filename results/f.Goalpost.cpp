@@ -1,12 +1,12 @@
 #include "f.Goalpost.h"
 
 #include "u.AppInfo.h"
+#include "u.KTCalcs.h"
 #include "u.OpenURL.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -115,13 +115,12 @@ void TfGoalpost::InitializeGoalpost(int maxMonths, const QDate& startMonth) {
 
 void TfGoalpost::FillDebtFreeDates() {
     cbDebtFreeDate->clear();
-    const QLocale locale;
     QStringList entries;
     for (int i = 1; i <= FGoalpostMaxMonths; ++i) {
         // Counted from the start date each time, so a start on the 31st still gives one entry
         // per calendar month.
         const QDate d = FGoalpostStartMonth.addMonths(i - 1);
-        const QString month = locale.monthName(d.month(), QLocale::ShortFormat);
+        const QString month = DateText(d, QStringLiteral("MMM"));
         entries << (i == 1 ? QStringLiteral("%1 %2 (1 month)").arg(month).arg(d.year())
                            : QStringLiteral("%1 %2 (%3 months)").arg(month).arg(d.year()).arg(i));
     }

@@ -1,5 +1,5 @@
 // The application object: an exception that escapes an event handler ends that one operation
-// and is shown as an error dialog; the program keeps running.
+// and is shown as an error dialog; the program keeps running. Its default locale is US English.
 #pragma once
 
 #include <QApplication>

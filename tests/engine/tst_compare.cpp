@@ -58,7 +58,8 @@ class TestCompare : public QObject {
 private slots:
     void initTestCase() {
         kelvotest::IsolateHome(FHome);
-        QLocale::setDefault(QLocale::c());
+        // A German desktop: the texts keep English month names and US numbers.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
     void init() {
         FStore = std::make_unique<TdmSQLite>(kelvotest::CopyTemplateDb(FDir));

@@ -5,7 +5,9 @@
 #include "dm.SQLite.h"
 #include "u.DashboardTexts.h"
 #include "u.EngineOps.h"
+#include "u.PaymentPlan.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using kelvotest::Exec;
@@ -22,7 +24,7 @@ class TestDashboardTexts : public QObject {
         TEngineOps ops(Con());
         ops.MinimumPayments(25);
         ops.KelvoPayments();
-        return MakeDashboardTexts(Con(), QLocale(QLocale::English, QLocale::UnitedStates));
+        return MakeDashboardTexts(Con());
     }
 
 private slots:
@@ -107,7 +109,7 @@ private slots:
                         .arg(interestMin, 0, 'f', 2)
                         .arg(monthsKelvo)
                         .arg(interestKelvo, 0, 'f', 2));
-        const TDashboardTexts t = MakeDashboardTexts(Con(), QLocale(QLocale::English));
+        const TDashboardTexts t = MakeDashboardTexts(Con());
         const QStringList shown{t.lblR2C4, t.lblR3C4, t.lblR4C4, t.lblR2C5,
                                 t.lblR3C5, t.lblR4C5, t.lblR4C6, t.lblSavingsMonths};
         QCOMPARE(shown, texts);
@@ -137,15 +139,29 @@ private slots:
         QCOMPARE(WholeNumberText(value), text);
     }
 
-    // Month names follow the locale; the thousands separator stays a comma, which the savings
-    // report strips before it reads a figure back.
+    // The program speaks US English on every desktop: English month names in the dashboard and
+    // in every other date text, a comma between thousands (the savings report strips it before
+    // it reads a figure back) and a point before decimals.
+    void otherLocale_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("C") << QLocale::c();
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
+        QTest::newRow("tr_TR") << QLocale(QLocale::Turkish, QLocale::Turkey);
+    }
     void otherLocale() {
-        TEngineOps ops(Con());
-        ops.MinimumPayments(25);
-        ops.KelvoPayments();
-        const TDashboardTexts t = MakeDashboardTexts(Con(), QLocale(QLocale::German));
-        QCOMPARE(t.lblR2C6, QString("Juli 2041"));
+        QFETCH(QLocale, locale);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        const TDashboardTexts t = Compute();
+        QCOMPARE(t.lblR2C6, QString("July 2041"));
+        QCOMPARE(t.lblR3C6, QString("September 2032"));
         QCOMPARE(t.lblR2C3, QString("190,742"));
+        QCOMPARE(t.lblR4C6, QString("8 Years 10 Months"));
+        QCOMPARE(DateText(QDate(2026, 1, 15), "MMM yyyy"), QString("Jan 2026"));
+        QCOMPARE(DateText(QDate(2026, 1, 15), "MMMM yyyy"), QString("January 2026"));
+        QCOMPARE(EngineDateText(QDate(2025, 6, 1)), QString("6/1/2025"));
+        QCOMPARE(EngineFloatText(1234567.5), QString("1234567.5"));
     }
 
     // A loan of 10,000 at 24 % costs 200 a month in interest; its payment of 100 never covers

@@ -40,7 +40,8 @@ class TestPaymentRec : public QObject {
 private slots:
     void initTestCase() {
         kelvotest::IsolateHome(FHome);
-        QLocale::setDefault(QLocale::c());
+        // The panel reads the same on a German desktop: points before decimals, US dates.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         SetMsgResponder([this](const QString& text, int type, TMsgButtons) {
             FMessages << qMakePair(text, type);
             return mrOk;
@@ -103,7 +104,7 @@ private slots:
         QCOMPARE(FForm->Edit1->text(), QString("6"));
         QCOMPARE(FForm->Edit2->text(), QString("232"));
         QCOMPARE(FForm->Edit3->text(), QString("Immediate"));
-        QCOMPARE(FForm->Edit4->text(), QLocale().toString(QDate(2025, 6, 1), QLocale::ShortFormat));
+        QCOMPARE(FForm->Edit4->text(), QString("6/1/2025"));
         QCOMPARE(FForm->Edit5->text(), QString("190742"));
         QCOMPARE(FForm->Edit6->text(), QString("2159"));
         QCOMPARE(FForm->Edit7->text(), QString("Custom"));

@@ -232,17 +232,30 @@ private slots:
                                  "Please enter a value from 0 to 60.";
         const QString balanceLimit = "Sorry, the balance can't be more than 1,000,000,000.\r\n"
                                      "Please enter a value from 0 to 1,000,000,000.";
-        auto notANumber = [](const QString& typed, const QString& name, const QString& range) {
+        const QString form = "\r\nPlease enter digits, with a comma only between thousands and a point before "
+                             "at most 2 decimals, for example 1,234.56, from 0 to ";
+        auto notANumber = [&](const QString& typed, const QString& name, const QString& range) {
+            return "Sorry, \"" + typed + "\" is not a number we can accept for the " + name + "." + form + range + ".";
+        };
+        auto comma = [&](const QString& typed, const QString& name) {
             return "Sorry, \"" + typed + "\" is not a number we can accept for the " + name +
-                   ".\r\nPlease enter digits only, with at most 2 decimals, from 0 to " + range + ".";
+                   ": a comma may only separate thousands." + form + "1,000,000,000.";
         };
         QTest::newRow("APR 19.8") << "edAPR" << "19.8" << 19.8 << "";
         QTest::newRow("APR at the limit") << "edAPR" << "60" << 60.0 << "";
         QTest::newRow("APR 1000") << "edAPR" << "1000" << 0.0 << aprLimit;
         QTest::newRow("APR 60.01") << "edAPR" << "60.01" << 0.0 << aprLimit;
         QTest::newRow("APR three decimals")
-            << "edAPR" << "19.875" << 0.0 << notANumber("19.875", "annual percentage rate", "60");
+            << "edAPR" << "19.875" << 0.0
+            << "Sorry, the annual percentage rate takes at most 2 decimals: we can't accept \"19.875\"." + form + "60.";
         QTest::newRow("balance with separators") << "edBalance" << "1,234,567.89" << 1234567.89 << "";
+        QTest::newRow("balance without separators") << "edBalance" << "1234.56" << 1234.56 << "";
+        // A comma that does not separate thousands may be a decimal comma: refused, never 123456.
+        QTest::newRow("balance decimal comma") << "edBalance" << "1234,56" << 0.0 << comma("1234,56", "balance");
+        QTest::newRow("balance 12,50") << "edBalance" << "12,50" << 0.0 << comma("12,50", "balance");
+        QTest::newRow("balance German form")
+            << "edBalance" << "1.234,56" << 0.0 << notANumber("1.234,56", "balance", "1,000,000,000");
+        QTest::newRow("payment decimal comma") << "edPayment" << "95,5" << 0.0 << comma("95,5", "monthly payment");
         QTest::newRow("balance at the limit") << "edBalance" << "1,000,000,000" << 1e9 << "";
         QTest::newRow("balance 2,000,000,000") << "edBalance" << "2,000,000,000" << 0.0 << balanceLimit;
         QTest::newRow("balance 1e308")

@@ -7,8 +7,10 @@
 #include "u.Sql.h"
 
 #include <QAccessible>
+#include <QCalendarWidget>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -321,6 +323,127 @@ private slots:
         QCOMPARE(money.text(), QString("2500.555"));
         QVERIFY(!money.CheckTyped());
         QCOMPARE(money.value(), 2500.5);  // the last acceptable value
+    }
+
+    // Every amount field reads a typed text the same way in every locale: a point before the
+    // decimals and a comma only between groups of three digits. What could mean something else
+    // or holds another character is refused, never read as some other number.
+    void typedAmounts_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("value");  // when accepted
+        QTest::addColumn<int>("problem");
+        const int none = int(TAmountProblem::None), notNumber = int(TAmountProblem::NotANumber),
+                  comma = int(TAmountProblem::Comma), decimals = int(TAmountProblem::Decimals),
+                  large = int(TAmountProblem::TooLarge), small = int(TAmountProblem::TooSmall),
+                  blank = int(TAmountProblem::Blank);
+        QTest::newRow("grouped with cents") << "balance" << "1,234.56" << 1234.56 << none;
+        QTest::newRow("plain with cents") << "balance" << "1234.56" << 1234.56 << none;
+        QTest::newRow("millions") << "balance" << "1,234,567.89" << 1234567.89 << none;
+        QTest::newRow("at the limit") << "balance" << "1,000,000,000.00" << 1e9 << none;
+        QTest::newRow("blanks around") << "balance" << "  500 " << 500.0 << none;
+        QTest::newRow("no whole part") << "balance" << ".5" << 0.5 << none;
+        QTest::newRow("point, no decimals") << "balance" << "12." << 12.0 << none;
+        QTest::newRow("decimal comma") << "balance" << "1234,56" << 0.0 << comma;
+        QTest::newRow("12,50") << "balance" << "12,50" << 0.0 << comma;
+        QTest::newRow("four after a comma") << "balance" << "1,2345" << 0.0 << comma;
+        QTest::newRow("two after a comma") << "balance" << "12,345,67" << 0.0 << comma;
+        QTest::newRow("leading comma") << "balance" << ",123" << 0.0 << comma;
+        QTest::newRow("German form") << "balance" << "1.234,56" << 0.0 << notNumber;
+        QTest::newRow("exponent") << "balance" << "1e308" << 0.0 << notNumber;
+        QTest::newRow("space between thousands") << "balance" << "1 234" << 0.0 << notNumber;
+        QTest::newRow("letters") << "balance" << "12a" << 0.0 << notNumber;
+        QTest::newRow("plus sign") << "balance" << "+5" << 0.0 << notNumber;
+        QTest::newRow("minus alone") << "balance" << "-" << 0.0 << notNumber;
+        QTest::newRow("point alone") << "balance" << "." << 0.0 << notNumber;
+        QTest::newRow("two points") << "balance" << "1.2.3" << 0.0 << notNumber;
+        QTest::newRow("full-width digits") << "balance" << QString::fromUtf8("\uFF11\uFF12") << 0.0 << notNumber;
+        QTest::newRow("Arabic-Indic digits") << "balance" << QString::fromUtf8("\u0661\u0662") << 0.0 << notNumber;
+        QTest::newRow("blank") << "balance" << "   " << 0.0 << blank;
+        QTest::newRow("negative") << "balance" << "-500" << 0.0 << small;
+        QTest::newRow("three decimals") << "balance" << "19.875" << 0.0 << decimals;
+        QTest::newRow("over the limit") << "balance" << "1,000,000,000.01" << 0.0 << large;
+        QTest::newRow("APR") << "apr" << "19.8" << 19.8 << none;
+        QTest::newRow("APR over 60") << "apr" << "60.01" << 0.0 << large;
+        QTest::newRow("one-off with cents") << "oneoff" << "12.50" << 0.0 << decimals;
+        QTest::newRow("one-off grouped") << "oneoff" << "1,000,000" << 1e6 << none;
+        QTest::newRow("pledge") << "pledge" << "1250" << 1250.0 << none;
+        QTest::newRow("pledge grouped") << "pledge" << "1,250" << 1250.0 << none;
+        QTest::newRow("pledge with cents") << "pledge" << "12.50" << 0.0 << decimals;
+        QTest::newRow("pledge 15 digits") << "pledge" << "999,999,999,999,999" << 999999999999999.0 << none;
+        QTest::newRow("pledge leading zeros") << "pledge" << "0000000000000000450" << 450.0 << none;
+        QTest::newRow("pledge 19 digits") << "pledge" << "1234567890123456789" << 0.0 << large;
+        QTest::newRow("pledge 400 digits") << "pledge" << QString(400, '9') << 0.0 << large;
+    }
+    void typedAmounts() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        QFETCH(int, problem);
+        const QMap<QString, TAmountField> fields{{"balance", {"balance", 0, 1e9, 2}},
+                                                 {"apr", {"annual percentage rate", 0, 60, 2}},
+                                                 {"oneoff", {"one-off payment amount", 0, 1e6, 0}},
+                                                 {"pledge", {"pledge money", 0, 999999999999999.0, 0}}};
+        const TAmountField rule = fields.value(field);
+        const QLocale before;
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        const QList<QLocale> locales{QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                     QLocale(QLocale::German, QLocale::Germany),
+                                     QLocale(QLocale::Turkish, QLocale::Turkey)};
+        for (const QLocale& locale : locales) {
+            QLocale::setDefault(locale);
+            const QString where = locale.name() + ": ";
+            const TTypedAmount read = ReadTypedAmount(typed, rule);
+            QVERIFY2(int(read.Problem) == problem, qPrintable(where + read.Message));
+            if (problem == int(TAmountProblem::None)) {
+                QVERIFY2(read.Value && *read.Value == value, qPrintable(where + QString::number(read.Value.value_or(-1), 'f', 4)));
+                QVERIFY(read.Message.isEmpty());
+                continue;
+            }
+            QVERIFY(!read.Value);
+            QVERIFY2(read.Message.startsWith("Sorry, "), qPrintable(where + read.Message));
+            // A refusal of the form shows the form expected, and what was typed.
+            const auto kind = TAmountProblem(problem);
+            if (kind == TAmountProblem::NotANumber || kind == TAmountProblem::Comma || kind == TAmountProblem::Decimals) {
+                QVERIFY2(read.Message.contains(rule.Decimals > 0 ? "for example 1,234.56" : "for example 1,234"),
+                         qPrintable(where + read.Message));
+                QVERIFY2(read.Message.contains("\"" + typed.trimmed() + "\""), qPrintable(where + read.Message));
+            }
+        }
+    }
+
+    // The amount fields show and read US numbers on a German or Turkish desktop too, and the date
+    // fields and their calendars stay English.
+    void fieldsDoNotFollowTheDesktopLocale_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
+        QTest::newRow("tr_TR") << QLocale(QLocale::Turkish, QLocale::Turkey);
+    }
+    void fieldsDoNotFollowTheDesktopLocale() {
+        QFETCH(QLocale, locale);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+        TNumberBox money(0, 1000000000, 2);
+        money.setAccessibleName("Balance");
+        money.setValue(1234.5);
+        QCOMPARE(money.text(), QString("1,234.50"));
+        money.setText("1234,56");
+        QString message;
+        QVERIFY(!money.CheckTyped(&message));
+        QVERIFY2(message.contains("for example 1,234.56"), qPrintable(message));
+        QCOMPARE(money.value(), 1234.5);
+        money.setText("1.234,56");
+        QVERIFY(!money.CheckTyped());
+        money.setText("1,234.56");
+        QVERIFY(money.CheckTyped());
+        QCOMPARE(money.value(), 1234.56);
+
+        TDateField date;
+        date.SetDate(QDate(2026, 3, 30));
+        QCOMPARE(date.text(), QString("03/30/2026"));
+        QCOMPARE(date.calendarWidget()->locale().language(), QLocale::English);
+        QCOMPARE(date.locale().toString(QDate(2026, 3, 30), "MMMM"), QString("March"));
     }
 };
 

@@ -21,7 +21,7 @@ const QString kZero =
 
 QStringList ResetLines(const QDate& date, const QString& rowid = "0", const QString& amount = "0") {
     return {"fOneOffs --> FRowID set to " + rowid,
-            "fOneOffs --> DateEdit1.Date set to " + QLocale().toString(date, QLocale::ShortFormat),
+            "fOneOffs --> DateEdit1.Date set to " + date.toString("M/d/yyyy"),
             "fOneOffs --> NumberBox1.Value set to " + amount};
 }
 
@@ -206,14 +206,21 @@ private slots:
         };
         QTest::newRow("largest amount") << "03/30/2026" << "1,000,000" << "2026-03-30 1000000" << "" << "";
         QTest::newRow("99,999,999") << "03/30/2026" << "99,999,999" << "" << limit << "nbOneOffAmount";
+        const QString form = "\r\nPlease enter whole digits, with a comma only between thousands, for example "
+                             "1,234, from 0 to 1,000,000.";
         QTest::newRow("1e308") << "03/30/2026" << "1e308" << ""
                                << "Sorry, \"1e308\" is not a number we can accept for the one-off payment "
-                                  "amount.\r\nPlease enter whole digits only, from 0 to 1,000,000."
+                                  "amount." + form
                                << "nbOneOffAmount";
         QTest::newRow("cents") << "03/30/2026" << "12.50" << ""
-                               << "Sorry, \"12.50\" is not a number we can accept for the one-off payment "
-                                  "amount.\r\nPlease enter whole digits only, from 0 to 1,000,000."
+                               << "Sorry, the one-off payment amount is a whole amount: we can't accept "
+                                  "\"12.50\"." + form
                                << "nbOneOffAmount";
+        QTest::newRow("decimal comma") << "03/30/2026" << "12,50" << ""
+                                       << "Sorry, \"12,50\" is not a number we can accept for the one-off "
+                                          "payment amount: a comma may only separate thousands." + form
+                                       << "nbOneOffAmount";
+        QTest::newRow("thousands") << "03/30/2026" << "12,500" << "2026-03-30 12500" << "" << "";
         QTest::newRow("30 February") << "02/30/2026" << "500" << "" << badDate("02/30/2026") << "dtOneOffDate";
         QTest::newRow("month 13") << "13/45/2026" << "500" << "" << badDate("13/45/2026") << "dtOneOffDate";
         QTest::newRow("29 February of a common year")

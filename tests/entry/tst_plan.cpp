@@ -118,22 +118,40 @@ private slots:
         QCOMPARE(P->LogSince(mark).size(), 1);
     }
 
+    // The pledge is whole currency units: what is typed is stored as meant, or refused with a
+    // message and nothing written; never a digit dropped or added ("12.50" is not 1250).
     void pledge_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<double>("stored");
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("digits only") << "12a.3-" << "123" << 123.0 << false;
-        QTest::newRow("leading zeros") << "0450" << "0450" << 450.0 << false;
-        QTest::newRow("blank") << "" << "0" << 0.0 << true;
-        QTest::newRow("at most 15 digits, stored exactly")
-            << QString(400, '9') << QString(15, '9') << 999999999999999.0 << false;
+        QTest::addColumn<QString>("message");
+        const QString form = "\r\nPlease enter whole digits, with a comma only between thousands, for example 1,234, "
+                             "from 0 to 999,999,999,999,999.";
+        auto notANumber = [&](const QString& typed) {
+            return "Sorry, \"" + typed + "\" is not a number we can accept for the pledge money." + form;
+        };
+        const QString tooLarge = "Sorry, the pledge money can't be more than 999,999,999,999,999.\r\n"
+                                 "Please enter a value from 0 to 999,999,999,999,999.";
+        QTest::newRow("leading zeros") << "0450" << "0450" << 450.0 << "";
+        QTest::newRow("thousands") << "1,250" << "1,250" << 1250.0 << "";
+        QTest::newRow("15 digits, stored exactly") << QString(15, '9') << QString(15, '9') << 999999999999999.0 << "";
+        QTest::newRow("blank") << "" << "0" << 0.0 << kBlank;
+        QTest::newRow("cents") << "12.50" << "12.50" << 232.0
+                               << "Sorry, the pledge money is a whole amount: we can't accept \"12.50\"." + form;
+        QTest::newRow("decimal comma")
+            << "12,50" << "12,50" << 232.0
+            << "Sorry, \"12,50\" is not a number we can accept for the pledge money: a comma may only separate "
+               "thousands." + form;
+        QTest::newRow("letters") << "12a.3-" << "12a.3-" << 232.0 << notANumber("12a.3-");
+        QTest::newRow("1e308") << "1e308" << "1e308" << 232.0 << notANumber("1e308");
+        QTest::newRow("19 digits") << "1234567890123456789" << "1234567890123456789" << 232.0 << tooLarge;
+        QTest::newRow("400 digits") << QString(400, '9') << QString(400, '9') << 232.0 << tooLarge;
     }
     void pledge() {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(double, stored);
-        QFETCH(bool, refused);
+        QFETCH(QString, message);
         P->Open(3);  // pledge 232
         const int mark = P->LogMark();
         Type(fPlan->edPledgeMoney, typed);
@@ -141,8 +159,28 @@ private slots:
         QTest::keyClick(fPlan->edPledgeMoney, Qt::Key_Return);
         QCOMPARE(fPlan->edPledgeMoney->text(), shown);
         QCOMPARE(P->Value("SELECT PledgeMoney FROM Plan").toDouble(), stored);
-        QCOMPARE(D->Texts(), refused ? QStringList(kBlank) : QStringList());
-        QCOMPARE(P->LogSince(mark), QStringList("fPlan --> Inside SetModifiedToTrue --> edPledgeMoney updated the database"));
+        QCOMPARE(D->Texts(), message.isEmpty() ? QStringList() : QStringList(message));
+        const bool written = message.isEmpty() || message == kBlank;
+        QCOMPARE(P->LogSince(mark),
+                 written ? QStringList("fPlan --> Inside SetModifiedToTrue --> edPledgeMoney updated the database")
+                         : QStringList());
+        if (written) return;
+        // Refused: the text stays selected in the field, and leaving the field without
+        // correcting it says so again.
+        QCOMPARE(D->shown.first().type, 1);
+        QCOMPARE(QApplication::focusWidget(), fPlan->edPledgeMoney);
+        QCOMPARE(fPlan->edPledgeMoney->selectedText(), typed);
+        D->shown.clear();
+        QTest::keyClick(fPlan->edPledgeMoney, Qt::Key_Tab);
+        QCOMPARE(D->Texts(), QStringList(message));
+        QCOMPARE(QApplication::focusWidget(), fPlan->edPledgeMoney);
+        QCOMPARE(P->Value("SELECT PledgeMoney FROM Plan").toDouble(), 232.0);
+        // Corrected, it is stored.
+        D->shown.clear();
+        Type(fPlan->edPledgeMoney, "1,500");
+        QTest::keyClick(fPlan->edPledgeMoney, Qt::Key_Return);
+        QVERIFY2(D->Texts().isEmpty(), qPrintable(D->Texts().join('|')));
+        QCOMPARE(P->Value("SELECT PledgeMoney FROM Plan").toDouble(), 1500.0);
     }
 
     // The schedules are recomputed after a change only while the dashboard is the tab shown.
@@ -359,6 +397,24 @@ private slots:
         QCOMPARE(fPlan->edPlanName->text(), QString("Plan Name goes here"));
         QCOMPARE(fPlan->edPledgeMoney->text(), QString("0"));
         QCOMPARE(P->LogSince(mark), QStringList());
+
+        // A pledge the field does not take, typed but not committed, is refused and the one
+        // stored before is kept; a stored pledge with cents shown by the program is saved as it is.
+        D->shown.clear();
+        P->store->conSQLite.ExecSQL("UPDATE Plan SET PledgeMoney = 232.5;");
+        fPlan->DisableOnChangeEvents();
+        fPlan->SQLDataToControls();
+        fPlan->EnableOnChangeEvents();
+        QCOMPARE(fPlan->edPledgeMoney->text(), QString("232.5"));
+        fPlan->SQLControlsToDatabase();
+        QVERIFY(D->shown.isEmpty());
+        QCOMPARE(P->Value("SELECT PledgeMoney FROM Plan").toDouble(), 232.5);
+        Type(fPlan->edPledgeMoney, "1234,56");
+        fPlan->SQLControlsToDatabase();
+        QCOMPARE(D->Texts().size(), 1);
+        QVERIFY(D->Texts().first().startsWith("Sorry, \"1234,56\" is not a number"));
+        QCOMPARE(P->Value("SELECT PledgeMoney FROM Plan").toDouble(), 232.5);
+        QCOMPARE(fPlan->edPledgeMoney->text(), QString("232.5"));
     }
 
     void keyboardOrder() {

@@ -34,7 +34,8 @@ class TestCompareUi : public QObject {
     }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    // A German desktop: the comparison stays English and US-formatted.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void init() {
         D = std::make_unique<TMessageRecorder>();
         P = std::make_unique<TProgram>();

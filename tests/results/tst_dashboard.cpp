@@ -62,7 +62,8 @@ class TestDashboard : public QObject {
     void ShowDashboard() { P->main->tcRight->setCurrentWidget(P->main->tabDebtReduction); }
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    // A German desktop: the dashboard and the Goalpost dialog stay English and US-formatted.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void init() {
         D = std::make_unique<TMessageRecorder>();
         P = std::make_unique<TProgram>();

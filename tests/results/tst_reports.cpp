@@ -113,7 +113,8 @@ class TestReports : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(FDir.isValid());
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));  // month names
+        // A German desktop: the reports are English and US-formatted all the same.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
     void cleanup() { FCon.reset(); }
 
