@@ -32,6 +32,9 @@ public:
         double Balance = 0;
         double Payment = 0;
     };
+    // A creditor name longer than kMaxCreditorName characters is refused with
+    // std::invalid_argument (CreditorNameTooLong) and nothing is written; names already stored
+    // longer (older files) stay as they are until their debt is edited.
     void AddDebt(const TDebtEntry& debt, const QString& orderBy);
     void UpdateDebt(int rowid, const TDebtEntry& debt, const QString& orderBy);
     void DeleteDebt(int rowid, const QString& orderBy);
@@ -46,6 +49,12 @@ public:
     void SavePlanAs(int& PlanID);
 
     static QString FormatISODate(const QDate& date);
+
+    // The creditor name's limit, in characters (the columns are VARCHAR(50)), and the message
+    // that refuses a longer one.
+    static constexpr int kMaxCreditorName = 50;
+    static bool CreditorNameFits(const QString& name);
+    static const QString CreditorNameTooLong;
 
     // Why the connection's database is no usable plan database ("the file is damaged (...)",
     // "tables are missing", a table without a column the program names); empty when it is one.

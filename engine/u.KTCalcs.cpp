@@ -52,3 +52,16 @@ QString WholeNumberText(double value) {
     for (int i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, ',');
     return (whole < 0 ? QStringLiteral("-") : QString()) + digits;
 }
+
+QString CreditorNameText(const QString& name) {
+    constexpr int kLimit = 50;
+    // Counted in characters, so that a letter outside the basic plane is never split.
+    qsizetype lastKept = 0;  // where character 50 starts: the ellipsis takes its place
+    int characters = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name[i].isLowSurrogate()) continue;
+        if (++characters == kLimit) lastKept = i;
+        if (characters > kLimit) return name.left(lastKept) + QChar(0x2026);
+    }
+    return name;
+}

@@ -19,3 +19,6 @@ QString PledgeMoneyText(double value);
 // "#,##0": rounded to a whole unit (halves away from zero), a comma between thousands, in every
 // locale: the savings report reads these texts back after removing the commas.
 QString WholeNumberText(double value);
+// A creditor name as a sentence quotes it: a name longer than the editor's limit of 50
+// characters (stored by an older program) is cut to 50 with an ellipsis as its last one.
+QString CreditorNameText(const QString& name);
