@@ -205,7 +205,8 @@ void FitText(TObject& o) {
     const double em = o.Font.Size * 96.0 / 72.0;
     const qsizetype most = qsizetype(maxLines) * (qsizetype(std::max(width, 0.0) / em * 8) + 8);
     const bool cut = o.Text.size() > most;
-    const QString text = cut ? o.Text.left(most) : o.Text;
+    QString text = cut ? o.Text.left(most) : o.Text;
+    if (cut && text.back().isHighSurrogate()) text.chop(1);  // no half of a character
 
     // The lines as the painter breaks them: at the text's line breaks, and at word boundaries
     // where the box wraps.
