@@ -403,7 +403,19 @@ void TdmSQLite::ExecAndRenumber(const QString& orderBy, TChanges what) {
     operation.Done(what);
 }
 
+const QString TdmSQLite::CreditorNameTooLong = QStringLiteral(
+    "Sorry, a creditor name can't be longer than 50 characters.\r\nPlease enter a shorter name and try again.");
+
+bool TdmSQLite::CreditorNameFits(const QString& name) {
+    // Characters as people count them: a letter outside the basic plane is one, not two.
+    qsizetype characters = 0;
+    for (const QChar c : name)
+        if (!c.isLowSurrogate()) ++characters;
+    return characters <= kMaxCreditorName;
+}
+
 void TdmSQLite::AddDebt(const TDebtEntry& debt, const QString& orderBy) {
+    if (!CreditorNameFits(debt.CreditorName)) throw std::invalid_argument(CreditorNameTooLong.toStdString());
     // Last in the order it is given, until the renumbering places it.
     PrepareDebt(QStringLiteral("INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
                                "VALUES ((SELECT COUNT(*) FROM Debts) + 1, :dt, :cn, :apr, :bal, :pmt);"),
@@ -412,6 +424,7 @@ void TdmSQLite::AddDebt(const TDebtEntry& debt, const QString& orderBy) {
 }
 
 void TdmSQLite::UpdateDebt(int rowid, const TDebtEntry& debt, const QString& orderBy) {
+    if (!CreditorNameFits(debt.CreditorName)) throw std::invalid_argument(CreditorNameTooLong.toStdString());
     PrepareDebt(QStringLiteral("UPDATE Debts SET DebtType = :dt, CreditorName = :cn, APR = :apr, Balance = :bal, "
                                "Payment = :pmt WHERE RowID = :rid;"),
                 debt);

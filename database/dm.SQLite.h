@@ -49,6 +49,9 @@ public:
         double Balance = 0;
         double Payment = 0;
     };
+    // A creditor name longer than kMaxCreditorName characters is refused with
+    // std::invalid_argument (CreditorNameTooLong) and nothing is written; names already stored
+    // longer (older files) stay as they are until their debt is edited.
     void AddDebt(const TDebtEntry& debt, const QString& orderBy);
     void UpdateDebt(int rowid, const TDebtEntry& debt, const QString& orderBy);
     void DeleteDebt(int rowid, const QString& orderBy);
@@ -76,6 +79,11 @@ signals:
     void Changed(TdmSQLite::TChanges what);
 
 public:
+    // The creditor name's limit, in characters (the columns are VARCHAR(50)), and the message
+    // that refuses a longer one.
+    static constexpr int kMaxCreditorName = 50;
+    static bool CreditorNameFits(const QString& name);
+    static const QString CreditorNameTooLong;
 
     // Why the connection's database is no usable plan database ("the file is damaged (...)",
     // "tables are missing", a table without a column the program names, a view or trigger that

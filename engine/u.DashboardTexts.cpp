@@ -20,10 +20,10 @@ void AddWarnings(QStringList& warnings, const QString& planName,
             const double cover = std::floor(d.FirstInterest) + 1;
             warnings << QStringLiteral("%1: %2 is never paid off. A payment of at least %3 a month "
                                        "would cover its interest.")
-                            .arg(planName, d.CreditorName, WholeNumberText(cover));
+                            .arg(planName, CreditorNameText(d.CreditorName), WholeNumberText(cover));
         } else {
             warnings << QStringLiteral("%1: %2 is still owed after %3.")
-                            .arg(planName, d.CreditorName, limitText);
+                            .arg(planName, CreditorNameText(d.CreditorName), limitText);
         }
     }
 }

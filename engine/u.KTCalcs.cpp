@@ -57,3 +57,16 @@ QString WholeNumberText(double value) {
 }
 
 QString DateText(const QDate& date, const QString& format) { return QLocale::c().toString(date, format); }
+
+QString CreditorNameText(const QString& name) {
+    constexpr int kLimit = 50;
+    // Counted in characters, so that a letter outside the basic plane is never split.
+    qsizetype lastKept = 0;  // where character 50 starts: the ellipsis takes its place
+    int characters = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name[i].isLowSurrogate()) continue;
+        if (++characters == kLimit) lastKept = i;
+        if (characters > kLimit) return name.left(lastKept) + QChar(0x2026);
+    }
+    return name;
+}

@@ -24,3 +24,7 @@ QString WholeNumberText(double value);
 // A date in the given format with English month and day names whatever the desktop's locale
 // ("MMMM yyyy" gives "July 2041"): the program speaks one language until it is translated.
 QString DateText(const QDate& date, const QString& format);
+
+// A creditor name as a sentence quotes it: a name longer than the editor's limit of 50
+// characters (stored by an older program) is cut to 50 with an ellipsis as its last one.
+QString CreditorNameText(const QString& name);

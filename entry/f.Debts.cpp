@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,6 +35,16 @@ const QString kPaymentTooLow = QStringLiteral(
 
 // Money compared as whole cents, so that 45.18 typed equals 45.18 computed.
 qint64 Cents(double v) { return std::llround(v * 100.0); }
+
+// Refuses an edit that would make the creditor name longer than the limit: the key press or
+// paste changes nothing, and the line edit's inputRejected lets the screen say why.
+class TCreditorNameValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return TdmSQLite::CreditorNameFits(input) ? Acceptable : Invalid;
+    }
+};
 
 QLabel* PromptLabel(const QString& name, const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -71,6 +82,7 @@ void TfDebts::CreateControls() {
     edCreditorName->setObjectName(QStringLiteral("edCreditorName"));
     edCreditorName->setPlaceholderText(QStringLiteral("Creditor Name goes here"));
     edCreditorName->setAccessibleName(QStringLiteral("Creditor name"));
+    edCreditorName->setValidator(new TCreditorNameValidator(edCreditorName));
 
     edAPR = new TNumberBox(0, kMaxAPR, 2, pnlEntry);
     edAPR->setObjectName(QStringLiteral("edAPR"));
@@ -178,6 +190,9 @@ void TfDebts::CreateControls() {
 
     connect(btnAddUpdate, &QToolButton::clicked, this, Guarded([this] { btnAddUpdateClick(); }));
     connect(btnCancel, &QToolButton::clicked, this, Guarded([this] { btnCancelClick(); }));
+    connect(edCreditorName, &QLineEdit::textChanged, this,
+            [this](const QString& text) { FNameFitted = TdmSQLite::CreditorNameFits(text); });
+    connect(edCreditorName, &QLineEdit::inputRejected, this, Guarded([this] { CreditorNameRejected(); }));
     OnGridCellClick(sgDebts, [this](const QString& column, int row) { GridCellClick(column, row); });
     connect(sgDebts->horizontalHeader(), &QHeaderView::sectionClicked, this, Guarded([this](int c) { GridHeaderClick(c); }));
     connect(sgDebts->horizontalHeader(), &QHeaderView::sectionResized, this, Guarded([this] { AlignEntryStrip(); }));
@@ -256,10 +271,28 @@ void TfDebts::ResetEditor(TEditorMode mode) {
 void TfDebts::LoadEditorFromRow(int row) {
     FRowID = int(GridCellValue(sgDebts, row, colRowID).toLongLong());
     edDebtType->setCurrentIndex(edDebtType->findText(GridCellValue(sgDebts, row, colDebtType), Qt::MatchExactly));
+    // Shown whole even when an older file holds it longer than the limit: nothing is cut unseen.
+    FLoadingName = true;
     edCreditorName->setText(GridCellValue(sgDebts, row, colCreditorName).trimmed());
+    FLoadingName = false;
     edAPR->setValue(GridCellValue(sgDebts, row, colAPR).toDouble());
     edBalance->setValue(GridCellValue(sgDebts, row, colBalance).toDouble());
     edPayment->setValue(GridCellValue(sgDebts, row, colPayment).toDouble());
+}
+
+void TfDebts::CreditorNameRejected() {
+    // A longer name loaded from an older file may be shortened freely: the toolkit validates no
+    // edit of a text that was not valid already, and the Add/Update click refuses it instead.
+    if (!FNameFitted || FLoadingName) return;
+    // Said once the key press is over and the field has taken back the refused change; refusals
+    // that come meanwhile (a held key) share the one message.
+    if (FNameMessagePending) return;
+    FNameMessagePending = true;
+    QMetaObject::invokeMethod(this, Guarded([this] {
+        FNameMessagePending = false;
+        KtMsgDialog(TdmSQLite::CreditorNameTooLong, 1);
+        edCreditorName->setFocus();
+    }), Qt::QueuedConnection);
 }
 
 void TfDebts::btnCancelClick() {
@@ -270,6 +303,11 @@ void TfDebts::btnCancelClick() {
 void TfDebts::btnAddUpdateClick() {
     if (edCreditorName->text().trimmed().isEmpty()) {
         KtMsgDialog(kBlankValue, 1);
+        edCreditorName->setFocus();
+        return;
+    }
+    if (!TdmSQLite::CreditorNameFits(edCreditorName->text().trimmed())) {
+        KtMsgDialog(TdmSQLite::CreditorNameTooLong, 1);
         edCreditorName->setFocus();
         return;
     }

@@ -85,6 +85,8 @@ private:
     int LoadDebtGrid();
     void btnAddUpdateClick();
     void btnCancelClick();
+    // A key press or paste that would make the creditor name too long was refused.
+    void CreditorNameRejected();
     void GridCellClick(const QString& column, int row);
     void GridHeaderClick(int column);
     void MoveDebt(int row, bool up, const QString& sender);
@@ -96,4 +98,7 @@ private:
     std::unique_ptr<TSqlQuery> qryD;
     int FRowID = 0;
     TEditorMode FMode = TEditorMode::Add;
+    bool FNameFitted = true;  // the creditor name's text, as last changed, is within the limit
+    bool FNameMessagePending = false;
+    bool FLoadingName = false;  // the editor is showing a stored name, not taking typing
 };

@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QImage>
 #include <QRegularExpression>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -172,6 +174,81 @@ QString ReadResource(const QString& name) {
     return QString::fromUtf8(f.readAll());
 }
 
+// Fonts are measured at 96 dots per inch, so one pixel is one report unit.
+QPaintDevice* MeasuringDevice() {
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        return image;
+    }();
+    return &device;
+}
+
+// A text that would run out of its box keeps the lines that fit inside it, the last one ending
+// in an ellipsis, so that a long value (a creditor name of thousands of characters) is neither
+// drawn over the next column nor wrapped onto the row below. The page model then holds what is
+// printed; the lines are given as explicit breaks, so the painter draws exactly these.
+void FitText(TObject& o) {
+    if (o.Text.isEmpty()) return;
+    constexpr double kSlack = 0.01;
+    const QFont font = ToQFont(o.Font);
+    const QFontMetricsF metrics(font, MeasuringDevice());
+    const double width = o.Box.width() - 2 * kGapX;
+    const double height = o.Box.height() - 2 * kGapY;
+    // One line at least: a box lower than its font still shows its first line, as before.
+    int maxLines = 1;
+    while (metrics.height() + maxLines * metrics.lineSpacing() <= height + kSlack) ++maxLines;
+
+    // No line shows more than about eight characters per em of its width; a longer text is cut
+    // there first, so that a huge value costs no more to lay out than one that fills the box.
+    const double em = o.Font.Size * 96.0 / 72.0;
+    const qsizetype most = qsizetype(maxLines) * (qsizetype(std::max(width, 0.0) / em * 8) + 8);
+    const bool cut = o.Text.size() > most;
+    QString text = cut ? o.Text.left(most) : o.Text;
+    if (cut && text.back().isHighSurrogate()) text.chop(1);  // no half of a character
+
+    // The lines as the painter breaks them: at the text's line breaks, and at word boundaries
+    // where the box wraps.
+    struct TLine {
+        qsizetype start, length;
+        double width;
+    };
+    QList<TLine> lines;
+    qsizetype start = 0;
+    for (const QString& paragraph : text.split('\n')) {
+        QTextLayout layout(paragraph, font, MeasuringDevice());
+        QTextOption option;
+        option.setWrapMode(o.WordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(width, 0.0));
+            lines.append({start + line.textStart(), line.textLength(), line.naturalTextWidth()});
+        }
+        layout.endLayout();
+        if (layout.lineCount() == 0) lines.append({start, 0, 0});
+        start += paragraph.size() + 1;
+    }
+    const bool allFit = !cut && lines.size() <= maxLines &&
+                        std::all_of(lines.begin(), lines.end(), [&](const TLine& l) { return l.width <= width + kSlack; });
+    if (allFit) return;
+
+    QStringList shown;
+    const qsizetype keep = std::min<qsizetype>(lines.size(), maxLines);
+    for (qsizetype i = 0; i < keep; ++i) {
+        const bool last = i == keep - 1;
+        // The last line that prints takes the rest of the text, so its ellipsis says more follows.
+        QString line = last ? text.mid(lines[i].start) : text.mid(lines[i].start, lines[i].length);
+        line.replace('\n', ' ');
+        while (!last && line.endsWith(' ')) line.chop(1);  // the blank a wrap broke at
+        if (last && cut) line += QChar(0x2026);
+        shown << metrics.elidedText(line, Qt::ElideRight, std::max(width, 0.0));
+    }
+    o.Text = shown.join('\n');
+    o.WordWrap = false;
+}
+
 // Builds the pages of one document.
 class TBuilder {
 public:
@@ -289,9 +366,13 @@ private:
             if (BeforePrint) BeforePrint(o);
             if (o.AutoWidth && o.Kind == TKind::Text) {
                 const double right = o.Box.right();
-                o.Box.setWidth(TextWidth(o.Text, o.Font) + 2 * kGapX);
-                if (o.AlignH == TAlignH::Right || o.AnchorRight) o.Box.moveRight(right);
+                // As wide as its text, but never past the edge of the printable area.
+                const bool toLeft = o.AlignH == TAlignH::Right || o.AnchorRight;
+                const double room = toLeft ? right - kMargin : kMargin + width - o.Box.left();
+                o.Box.setWidth(std::min(TextWidth(o.Text, o.Font) + 2 * kGapX, std::max(room, 0.0)));
+                if (toLeft) o.Box.moveRight(right);
             }
+            if (o.Kind == TKind::Text) FitText(o);
             page.Items.push_back(std::move(o));
         }
     }
@@ -439,14 +520,7 @@ QFont ToQFont(const TFont& font) {
 }
 
 double TextWidth(const QString& text, const TFont& font) {
-    // Measured at 96 dots per inch, so one pixel is one report unit.
-    static QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        image.setDotsPerMeterX(3780);
-        image.setDotsPerMeterY(3780);
-        return image;
-    }();
-    const QFontMetricsF metrics(ToQFont(font), &device);
+    const QFontMetricsF metrics(ToQFont(font), MeasuringDevice());
     double width = 0;
     for (const QString& line : text.split('\n')) width = std::max(width, metrics.horizontalAdvance(line));
     return width;

@@ -88,7 +88,12 @@ void DrawText(QPainter& p, const TObject& o) {
             p.setPen(QColor::fromRgba(o.TextColor));
             int flags = int(Alignment(o)) | Qt::TextDontClip;
             if (o.WordWrap) flags |= Qt::TextWordWrap;
+            // The model fitted the text to its box; what a device measures a shade wider still
+            // stays inside it, off the next column and the row below.
+            p.save();
+            p.setClipRect(o.Box, Qt::IntersectClip);
             p.drawText(inner, flags, o.Text);
+            p.restore();
         }
     }
     DrawFrame(p, o);

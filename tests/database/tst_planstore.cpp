@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <future>
+#include <stdexcept>
 #include <thread>
 
 using kelvotest::CopyTemplateDb;
@@ -352,6 +353,63 @@ private slots:
         FStore->SavePlan(second);
         QCOMPARE(first, 34);
         QCOMPARE(second, 35);
+    }
+
+    // A creditor name is at most 50 characters (a letter outside the basic plane counts once);
+    // a longer one is refused before anything is written.
+    void creditorNameLimit_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("stored");
+        const QString astral50 = QString(QChar(0xD83D)) + QChar(0xDCB3);  // one character, two units
+        for (const char* op : {"add", "update"}) {
+            QTest::addRow("%s 50", op) << op << QString(50, 'n') << true;
+            QTest::addRow("%s 51", op) << op << QString(51, 'n') << false;
+            QTest::addRow("%s 10,000", op) << op << QString(10000, 'n') << false;
+            QTest::addRow("%s 50 astral", op) << op << astral50.repeated(50) << true;
+        }
+    }
+    void creditorNameLimit() {
+        QFETCH(QString, op);
+        QFETCH(QString, name);
+        QFETCH(bool, stored);
+        FStore->CopyPlanFromHist(2);
+        const auto before = Snapshot(Con());
+        const auto run = [&] {
+            if (op == "add")
+                FStore->AddDebt({"Loan", name, 5, 100, 30}, "Priority");
+            else
+                FStore->UpdateDebt(1, {"Loan", name, 5, 100, 30}, "Priority");
+        };
+        if (!stored) {
+            try {
+                run();
+                QFAIL("the name was stored");
+            } catch (const std::invalid_argument& e) {
+                QCOMPARE(QString::fromUtf8(e.what()), TdmSQLite::CreditorNameTooLong);
+            }
+            QCOMPARE(Snapshot(Con()), before);
+            return;
+        }
+        run();
+        QCOMPARE(Count(Con(), "Debts", QString("CreditorName = '%1'").arg(name)), 1);
+    }
+
+    // A longer name an older file holds is kept through every operation that does not edit it.
+    void storedLongNameIsKept() {
+        const QString name(10000, 'L');
+        FStore->CopyPlanFromHist(2);
+        TSqlQuery q(Con());
+        q.SetSQL("UPDATE Debts SET CreditorName = :n WHERE rowid = 1;");
+        q.Bind(":n", name);
+        q.ExecSQL();
+        FStore->UpdateDebt(2, {"Loan", "Other", 5, 100, 30}, "Priority");
+        QVERIFY(FStore->MoveDebt(1, 1, false));
+        int id = 0;
+        FStore->SavePlanAs(id);
+        FStore->InitializeNewPlan();
+        FStore->CopyPlanFromHist(id);
+        QCOMPARE(Count(Con(), "Debts", QString("CreditorName = '%1'").arg(name)), 1);
     }
 
     void saveAsLeavesTheOldPlanAsSaved() {

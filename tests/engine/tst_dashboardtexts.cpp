@@ -200,6 +200,32 @@ private slots:
         if (!kelvoEnds) QCOMPARE(t.lblR3C5, QString("1000"));
     }
 
+    // A warning quotes a creditor name longer than the editor's 50 characters (an older file's)
+    // cut to 50, the last an ellipsis; a letter outside the basic plane is never split.
+    void warningCutsALongName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("quoted");
+        const QString astral = QString(QChar(0xD83D)) + QChar(0xDCB3);
+        QTest::newRow("50") << QString(50, 'n') << QString(50, 'n');
+        QTest::newRow("51") << QString(51, 'n') << QString(49, 'n') + QChar(0x2026);
+        QTest::newRow("10,000") << QString(10000, 'n') << QString(49, 'n') + QChar(0x2026);
+        QTest::newRow("51 astral") << astral.repeated(51) << astral.repeated(49) + QChar(0x2026);
+        QTest::newRow("50 astral") << astral.repeated(50) << astral.repeated(50);
+    }
+    void warningCutsALongName() {
+        QFETCH(QString, name);
+        QFETCH(QString, quoted);
+        Exec(Con(), "DELETE FROM OneOffPayments; DELETE FROM Debts; UPDATE Plan SET PledgeMoney = 0;");
+        TSqlQuery q(Con());
+        q.SetSQL("INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
+                 "VALUES (1, 'Loan', :n, 24, 10000, 100);");
+        q.Bind(":n", name);
+        q.ExecSQL();
+        const TDashboardTexts t = Compute();
+        QCOMPARE(t.Warnings.value(0), "Minimum Payments: " + quoted +
+                                          " is never paid off. A payment of at least 201 a month would cover its interest.");
+    }
+
     // A debt whose payment covers its interest but that is still owed at the 500-payment limit
     // is named without a payment hint.
     void unpaidAtTheLimit() {

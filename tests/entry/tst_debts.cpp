@@ -4,6 +4,7 @@
 #include "KelvoGuiTestUtil.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -357,6 +358,68 @@ private slots:
         QCOMPARE(fDebts->edBalance->value(), 0.0);
         QCOMPARE(P->Rows("SELECT rowid, * FROM Debts"), before);
         QCOMPARE(P->LogSince(mark), QStringList());
+    }
+
+    // The creditor name takes 50 characters: a 51st typed or pasted is refused with a message
+    // and the text stays as it was. A longer name from an older file is shown and loaded whole,
+    // and is shortened before its debt can be updated.
+    void creditorNameLimit() {
+        P->Open(3);
+        QLineEdit* name = fDebts->edCreditorName;
+        const QString fifty = QString("Northridge Rewards ").repeated(3).left(50);
+        Type(name, fifty);
+        QVERIFY(D->shown.isEmpty());
+        QTest::keyClick(name, Qt::Key_Y);
+        QTRY_COMPARE(D->Texts(), QStringList(TdmSQLite::CreditorNameTooLong));
+        QCOMPARE(D->shown.first().type, 1);
+        QCOMPARE(name->text(), fifty);
+        QVERIFY(name->hasFocus());
+
+        D->shown.clear();
+        Type(name, "Visa");
+        QGuiApplication::clipboard()->setText(QString(47, 'p'));
+        QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(D->Texts(), QStringList(TdmSQLite::CreditorNameTooLong));
+        QCOMPARE(name->text(), QString("Visa"));
+        QGuiApplication::clipboard()->setText(QString(46, 'p'));
+        QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(name->text(), "Visa" + QString(46, 'p'));
+        QCoreApplication::processEvents();
+        QCOMPARE(D->shown.size(), 1);
+
+        // A name of 10,000 characters stored by an older program.
+        D->shown.clear();
+        const QString huge(10000, 'M');
+        TSqlQuery q(P->store->conSQLite);
+        q.SetSQL("UPDATE Debts SET CreditorName = :n WHERE rowid = 3");
+        q.Bind(":n", huge);
+        q.ExecSQL();
+        fDebts->ShowDebtsInOrder();
+        QCOMPARE(GridCellValue(fDebts->sgDebts, 2, TfDebts::colCreditorName), huge);
+        ClickCell(fDebts->sgDebts, 2, TfDebts::colEdit);
+        QCOMPARE(name->text(), huge);
+        Type(fDebts->edPayment, "60");
+        const auto before = P->Rows("SELECT rowid, * FROM Debts");
+        ClickAdd();
+        QCOMPARE(D->Texts(), QStringList(TdmSQLite::CreditorNameTooLong));
+        QCOMPARE(QApplication::focusWidget(), name);
+        QCOMPARE(P->Rows("SELECT rowid, * FROM Debts"), before);
+        QVERIFY(fDebts->Mode() == TEditorMode::Update);
+        // Shortening it says nothing until it fits, then the update goes through.
+        D->shown.clear();
+        name->setFocus();
+        name->end(false);
+        for (int i = 0; i < 3; ++i) QTest::keyClick(name, Qt::Key_Backspace);
+        QCOMPARE(name->text(), QString(9997, 'M'));
+        name->setSelection(50, 9947);
+        QTest::keyClick(name, Qt::Key_Delete);
+        QCOMPARE(name->text(), QString(50, 'M'));
+        QCoreApplication::processEvents();
+        QVERIFY(D->shown.isEmpty());
+        ClickAdd();
+        QVERIFY2(D->shown.isEmpty(), qPrintable(D->Texts().join('|')));
+        QCOMPARE(P->Value("SELECT CreditorName FROM Debts WHERE rowid = 3").toString(), QString(50, 'M'));
+        QCOMPARE(P->Value("SELECT Payment FROM Debts WHERE rowid = 3").toDouble(), 60.0);
     }
 
     void moveByCell_data() {

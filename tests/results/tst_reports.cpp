@@ -168,9 +168,74 @@ private slots:
         QCOMPARE(dec[35], QString());
         QCOMPARE(Texts(doc, QStringLiteral("gfJun")).first(), QStringLiteral("1,080"));
         // Rows are shaded 1, 3, 5 ... within each year.
-        QCOMPARE(rows[0].item->Fill, QRgb(0xFFF5F5F5));
-        QCOMPARE(rows[1].item->Fill, QRgb(0));
-        QCOMPARE(rows[9].item->Fill, QRgb(0xFFF5F5F5));
+        const QList<TFound> shades = Items(doc, QStringLiteral("mdBackground"));
+        QCOMPARE(shades.size(), rows.size());
+        QCOMPARE(shades[0].item->Fill, QRgb(0xFFF5F5F5));
+        QCOMPARE(shades[1].item->Fill, QRgb(0));
+        QCOMPARE(shades[9].item->Fill, QRgb(0xFFF5F5F5));
+    }
+
+    // A creditor name too long for its column is cut with an ellipsis inside it, on one line:
+    // never drawn over the next column nor wrapped onto the row or the totals rule below. Every
+    // other text of the page stays inside its box as well.
+    void longNamesStayInTheirColumns_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("next");  // the column to the right of the names
+        const QString huge(10000, 'W');
+        const QString hugeWords = QStringLiteral("Lakeshore Federal ").repeated(556).left(10000);
+        for (const char* kind : {"summary", "payment"}) {
+            const QString next = kind == QLatin1String("summary") ? "mdApr" : "mdJan";
+            QTest::addRow("%s, no blanks", kind) << kind << "NorthRidgeRewardsPlatinumCard#441" << next;
+            QTest::addRow("%s, with blanks", kind) << kind << "Lakeshore Federal Home Equity Line" << next;
+            QTest::addRow("%s, 10,000 characters", kind) << kind << huge << next;
+            QTest::addRow("%s, 10,000 characters with blanks", kind) << kind << hugeWords << next;
+        }
+    }
+    void longNamesStayInTheirColumns() {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, next);
+        TSqlConnection& con = OpenSample(3);
+        TSqlQuery q(con);
+        q.SetSQL(QStringLiteral("UPDATE Debts SET CreditorName = :n WHERE Priority = 1"));
+        q.Bind(":n", name);
+        q.ExecSQL();
+        TEngineOps ops(con);
+        ops.MinimumPayments(25);
+        ops.KelvoPayments();
+        const rpt::TDocument doc = PrepareReport(*ReportKindFromName(kind), con, Context());
+
+        const QList<TFound> names = Items(doc, QStringLiteral("mdCreditorName"));
+        const QList<TFound> neighbours = Items(doc, next);
+        QCOMPARE(names.size(), neighbours.size());
+        bool seen = false;
+        for (int i = 0; i < names.size(); ++i) {
+            const rpt::TObject& o = *names[i].item;
+            QVERIFY(o.Box.right() <= neighbours[i].item->Box.left() + 0.01);
+            if (o.Text == name) seen = true;
+            else if (o.Text.endsWith(QChar(0x2026)) && name.startsWith(o.Text.chopped(1))) seen = true;
+        }
+        QVERIFY2(seen, "the name, whole or cut with an ellipsis, is printed");
+        for (const rpt::TPage& page : doc.Pages)
+            for (const rpt::TObject& o : page.Items) {
+                if (o.Kind != rpt::TKind::Text || o.Text.isEmpty()) continue;
+                const double inner = o.Box.width() - 2 * rpt::kGapX;
+                QVERIFY2(rpt::TextWidth(o.Text, o.Font) <= inner + 0.01,
+                         qPrintable(o.Name + QStringLiteral(": ") + o.Text.left(80)));
+                if (o.Box.height() < 2 * o.Font.Size * 96 / 72) QVERIFY2(!o.Text.contains('\n'), qPrintable(o.Name));
+            }
+
+        // Drawn, the rows of the summary leave the empty left part of the APR column blank.
+        if (kind != QLatin1String("summary")) return;
+        const QImage image = rpt::RenderPage(doc, 0, 96);
+        for (int i = 0; i < neighbours.size(); ++i) {
+            const rpt::TObject& apr = *neighbours[i].item;
+            const double textLeft = apr.Box.right() - rpt::kGapX - rpt::TextWidth(apr.Text, apr.Font);
+            for (int y = int(apr.Box.top()) + 2; y < int(apr.Box.bottom()) - 1; ++y)
+                for (int x = int(apr.Box.left()) + 1; x < int(textLeft) - 2; ++x)
+                    QVERIFY2(qGray(image.pixel(x, y)) > 200, qPrintable(QStringLiteral("row %1 at %2,%3").arg(i).arg(x).arg(y)));
+        }
     }
 
     // Month cells print at 8 pt from a total debt of 1,000,000 up, else at 10 pt; interest
