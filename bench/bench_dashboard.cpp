@@ -37,7 +37,7 @@ void Texts(benchmark::State& state, bool largePlan) {
     TEngineOps engine(file.Con());
     engine.MinimumPayments(25);
     engine.KelvoPayments();
-    for (auto _ : state) benchmark::DoNotOptimize(MakeDashboardTexts(file.Con()).lblR3C6);
+    for (auto _ : state) benchmark::DoNotOptimize(MakeDashboardTexts(file.Con()).KelvoDebtFreeDate);
 }
 
 void BM_DashboardTexts_SamplePlan(benchmark::State& state) {

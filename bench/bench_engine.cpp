@@ -64,7 +64,7 @@ void DashboardRefresh(benchmark::State& state, TPlanFile& file) {
     TEngineOps ops(file.Con());
     for (auto _ : state) {
         const TSchedulesFigures figures = ops.BothSchedules(25);
-        benchmark::DoNotOptimize(MakeDashboardTexts(file.Con(), figures).lblR3C6);
+        benchmark::DoNotOptimize(MakeDashboardTexts(file.Con(), figures).KelvoDebtFreeDate);
     }
 }
 

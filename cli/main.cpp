@@ -7,6 +7,7 @@
 #include "u.DashboardTexts.h"
 #include "u.DebtReduction.h"
 #include "u.EngineOps.h"
+#include "u.PlanResults.h"
 #include "u.InstanceLock.h"
 #include "u.PlanIO.h"
 #include "u.ReportPainter.h"
@@ -252,7 +253,8 @@ int Plans(TSqlConnection& con) {
 
 int Summary(TSqlConnection& con, double minPayment) {
     TEngineOps ops(con);
-    ops.BothSchedules(minPayment);
+    TPlanResults results(ops);
+    const QStringList warnings = results.Current(minPayment).Warnings;
     TDebtReduction dr(con);
     const int monthsMin = dr.MonthsMinPmt(), monthsKelvo = dr.MonthsKelvo();
     // A schedule that stops at its limit with money owed has no debt-free date, and comparing
@@ -261,7 +263,6 @@ int Summary(TSqlConnection& con, double minPayment) {
     const bool endsMin = dr.UnpaidDebtsMinPmt().empty(), endsKelvo = dr.UnpaidDebtsKelvo().empty();
     const bool bothEnd = endsMin && endsKelvo;
     const QString null = QStringLiteral("null");
-    const QStringList warnings = MakeDashboardTexts(con).Warnings;
     TJsonObject o;
     o.Add("DebtCount", dr.DebtCount())
         .AddRaw("TotalDebt", NumberText(dr.TotalDebt()))
@@ -283,14 +284,31 @@ int Summary(TSqlConnection& con, double minPayment) {
     return 0;
 }
 
+// The dashboard's texts under the names of the planner's labels that show them: the names of
+// this command's output.
+struct TDashboardField {
+    const char* Name;
+    QString TDashboardTexts::*Text;
+};
+constexpr TDashboardField kDashboardFields[] = {
+    {"lblR2C2", &TDashboardTexts::MinPmtDebts},        {"lblR2C3", &TDashboardTexts::MinPmtDebt},
+    {"lblR2C4", &TDashboardTexts::MinPmtInterest},     {"lblR2C5", &TDashboardTexts::MinPmtMonths},
+    {"lblR2C6", &TDashboardTexts::MinPmtDebtFreeDate}, {"lblR3C2", &TDashboardTexts::KelvoDebts},
+    {"lblR3C3", &TDashboardTexts::KelvoDebt},          {"lblR3C4", &TDashboardTexts::KelvoInterest},
+    {"lblR3C5", &TDashboardTexts::KelvoMonths},        {"lblR3C6", &TDashboardTexts::KelvoDebtFreeDate},
+    {"lblR4C4", &TDashboardTexts::InterestSaved},      {"lblR4C5", &TDashboardTexts::MonthsSaved},
+    {"lblR4C6", &TDashboardTexts::TimeSaved},          {"lblSavingsInterest", &TDashboardTexts::InterestSavedBadge},
+    {"lblSavingsMonths", &TDashboardTexts::TimeSavedBadge}};
+
 // Every dashboard text by its label name, the chart values and the warnings of a plan that
-// never ends: what the planner's Debt Reduction tab shows for the plan.
+// never ends: what the planner's Debt Reduction tab shows for the plan, from the same results
+// service.
 int Dashboard(TSqlConnection& con, double minPayment) {
     TEngineOps ops(con);
-    ops.BothSchedules(minPayment);
-    const TDashboardTexts t = MakeDashboardTexts(con);
+    TPlanResults results(ops);
+    const TDashboardTexts& t = results.Current(minPayment);
     TJsonObject o;
-    for (const QString& name : TDashboardTexts::LabelNames()) o.Add(name, t.Text(name));
+    for (const TDashboardField& field : kDashboardFields) o.Add(QLatin1String(field.Name), t.*field.Text);
     o.AddRaw("DonutDebt", NumberText(t.DonutDebt))
         .AddRaw("DonutSavings", NumberText(t.DonutSavings))
         .AddRaw("DonutInterest", NumberText(t.DonutInterest))
@@ -427,8 +445,11 @@ int Report(TSqlConnection& con, const TReportRequest& request, double minPayment
         return 0;
     }
     TEngineOps ops(con);
-    ops.BothSchedules(minPayment);
-    WriteReport(PrepareReport(request.kind, con, context), request.out);
+    TPlanResults results(ops);
+    const TDashboardTexts& figures = results.Current(minPayment);
+    WriteReport(request.kind == TReportKind::Savings ? PrepareSavings(figures, ReadPlanTexts(con), context)
+                                                     : PrepareReport(request.kind, con, context),
+                request.out);
     return 0;
 }
 

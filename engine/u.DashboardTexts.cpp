@@ -28,38 +28,7 @@ void AddWarnings(QStringList& warnings, const QString& planName,
     }
 }
 
-// Each label's name with the text it shows, in table order.
-struct TLabelText {
-    const char* Name;
-    QString TDashboardTexts::*Text;
-};
-
-constexpr TLabelText kLabelTexts[] = {
-    {"lblR2C2", &TDashboardTexts::lblR2C2}, {"lblR2C3", &TDashboardTexts::lblR2C3},
-    {"lblR2C4", &TDashboardTexts::lblR2C4}, {"lblR2C5", &TDashboardTexts::lblR2C5},
-    {"lblR2C6", &TDashboardTexts::lblR2C6}, {"lblR3C2", &TDashboardTexts::lblR3C2},
-    {"lblR3C3", &TDashboardTexts::lblR3C3}, {"lblR3C4", &TDashboardTexts::lblR3C4},
-    {"lblR3C5", &TDashboardTexts::lblR3C5}, {"lblR3C6", &TDashboardTexts::lblR3C6},
-    {"lblR4C4", &TDashboardTexts::lblR4C4}, {"lblR4C5", &TDashboardTexts::lblR4C5},
-    {"lblR4C6", &TDashboardTexts::lblR4C6}, {"lblSavingsInterest", &TDashboardTexts::lblSavingsInterest},
-    {"lblSavingsMonths", &TDashboardTexts::lblSavingsMonths}};
-
 }  // namespace
-
-const QStringList& TDashboardTexts::LabelNames() {
-    static const QStringList names = [] {
-        QStringList list;
-        for (const TLabelText& label : kLabelTexts) list << QLatin1String(label.Name);
-        return list;
-    }();
-    return names;
-}
-
-QString TDashboardTexts::Text(const QString& labelName) const {
-    for (const TLabelText& label : kLabelTexts)
-        if (labelName == QLatin1String(label.Name)) return this->*label.Text;
-    return {};
-}
 
 TDashboardTexts MakeDashboardTexts(TSqlConnection& connection) {
     // One pass over each result table for its interest, months and last date.
@@ -86,29 +55,35 @@ TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const TSchedulesF
     const std::vector<TUnpaidDebt> unpaidKelvo =
         monthsKelvo >= kMaxKelvoMonths ? dr.UnpaidDebtsKelvo() : std::vector<TUnpaidDebt>();
 
-    t.lblR2C2 = t.lblR3C2 = QString::number(debtCount);
-    t.lblR2C3 = t.lblR3C3 = WholeNumberText(totalDebt);
-    t.lblR2C4 = WholeNumberText(interestMin);
-    t.lblR3C4 = WholeNumberText(interestKelvo);
-    t.lblR4C4 = WholeNumberText(interestMin - interestKelvo);
-    t.lblR2C5 = QString::number(monthsMin);
-    t.lblR3C5 = QString::number(monthsKelvo);
-    t.lblR4C5 = WholeNumberText(monthsMin - monthsKelvo);
+    t.Debts = debtCount;
+    t.TotalDebt = totalDebt;
+    t.InterestMinPmt = interestMin;
+    t.InterestKelvo = interestKelvo;
+    t.MonthsMinPmt = monthsMin;
+    t.MonthsKelvo = monthsKelvo;
+    t.MinPmtDebts = t.KelvoDebts = QString::number(debtCount);
+    t.MinPmtDebt = t.KelvoDebt = WholeNumberText(totalDebt);
+    t.MinPmtInterest = WholeNumberText(interestMin);
+    t.KelvoInterest = WholeNumberText(interestKelvo);
+    t.InterestSaved = WholeNumberText(interestMin - interestKelvo);
+    t.MinPmtMonths = QString::number(monthsMin);
+    t.KelvoMonths = QString::number(monthsKelvo);
+    t.MonthsSaved = WholeNumberText(monthsMin - monthsKelvo);
     // A schedule that stops at its limit still owes money: its last payment date is no
     // debt-free date. An empty schedule (a plan without debts) has no date at all.
     if (monthsMin > 0)
-        t.lblR2C6 =
+        t.MinPmtDebtFreeDate =
             unpaidMin.empty()
                 ? MonthYearText(TDebtReduction::ParseISODate(min.LastDateText))
                 : kNotPaidOffText;
     if (monthsKelvo > 0)
-        t.lblR3C6 =
+        t.KelvoDebtFreeDate =
             unpaidKelvo.empty()
                 ? MonthYearText(TDebtReduction::ParseISODate(kelvo.LastDateText))
                 : kNotPaidOffText;
-    t.lblR4C6 = YearsMonthsText(monthsMin - monthsKelvo);
-    t.lblSavingsInterest = t.lblR4C4;
-    t.lblSavingsMonths = YrMoText(monthsMin - monthsKelvo);
+    t.TimeSaved = YearsMonthsText(monthsMin - monthsKelvo);
+    t.InterestSavedBadge = t.InterestSaved;
+    t.TimeSavedBadge = YrMoText(monthsMin - monthsKelvo);
 
     // A ring cannot show a negative slice: a plan that costs more interest than the minimum
     // payments saves nothing there.

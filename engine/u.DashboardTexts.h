@@ -12,19 +12,21 @@ class TSqlConnection;
 struct TSchedulesFigures;
 
 struct TDashboardTexts {
-    // label texts exactly as the dashboard shows them
-    QString lblR2C2, lblR2C3, lblR2C4, lblR2C5, lblR2C6;
-    QString lblR3C2, lblR3C3, lblR3C4, lblR3C5, lblR3C6;
-    QString lblR4C4, lblR4C5, lblR4C6;
-    QString lblSavingsInterest, lblSavingsMonths;
+    // The texts exactly as the dashboard shows them: the row of each schedule (number of debts,
+    // debt, interest, months, debt-free date), the savings row, and the two badges.
+    QString MinPmtDebts, MinPmtDebt, MinPmtInterest, MinPmtMonths, MinPmtDebtFreeDate;
+    QString KelvoDebts, KelvoDebt, KelvoInterest, KelvoMonths, KelvoDebtFreeDate;
+    QString InterestSaved, MonthsSaved, TimeSaved;
+    QString InterestSavedBadge, TimeSavedBadge;
+    // The same figures as numbers, for whoever computes or draws with them.
+    int Debts = 0;
+    double TotalDebt = 0;
+    double InterestMinPmt = 0, InterestKelvo = 0;
+    int MonthsMinPmt = 0, MonthsKelvo = 0;
     double DonutDebt = 0, DonutSavings = 0, DonutInterest = 0;  // the donut's three slices
     double BarInterestMinPmt = 0, BarInterestKelvo = 0;        // interest bars
     double BarMonthsMinPmt = 0, BarMonthsKelvo = 0;            // months bars
     QStringList Warnings;                                      // empty when the plan ends
-    QString Text(const QString& labelName) const;              // by label name, "" if unknown
-
-    // The label names above, in table order (lblR2C2 ... lblR4C6, then the two badges).
-    static const QStringList& LabelNames();
 };
 
 // Reads every figure afresh from the result tables; the caller computes both schedules first.

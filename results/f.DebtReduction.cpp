@@ -270,10 +270,18 @@ void TfDebtReduction::ShowCurrentResults() { ShowTexts(FResults.Current(TAppinfo
 
 void TfDebtReduction::ShowTexts(const TDashboardTexts& t) {
     FTexts = t;
-    for (QLabel* label : {lblR2C2, lblR2C3, lblR2C4, lblR2C5, lblR2C6, lblR3C2, lblR3C3, lblR3C4,
-                          lblR3C5, lblR3C6, lblR4C4, lblR4C5, lblR4C6, lblSavingsInterest,
-                          lblSavingsMonths}) {
-        const QString text = t.Text(label->objectName());
+    // Each label with the text it shows.
+    const std::pair<QLabel*, QString TDashboardTexts::*> shown[] = {
+        {lblR2C2, &TDashboardTexts::MinPmtDebts},      {lblR2C3, &TDashboardTexts::MinPmtDebt},
+        {lblR2C4, &TDashboardTexts::MinPmtInterest},   {lblR2C5, &TDashboardTexts::MinPmtMonths},
+        {lblR2C6, &TDashboardTexts::MinPmtDebtFreeDate}, {lblR3C2, &TDashboardTexts::KelvoDebts},
+        {lblR3C3, &TDashboardTexts::KelvoDebt},        {lblR3C4, &TDashboardTexts::KelvoInterest},
+        {lblR3C5, &TDashboardTexts::KelvoMonths},      {lblR3C6, &TDashboardTexts::KelvoDebtFreeDate},
+        {lblR4C4, &TDashboardTexts::InterestSaved},    {lblR4C5, &TDashboardTexts::MonthsSaved},
+        {lblR4C6, &TDashboardTexts::TimeSaved},        {lblSavingsInterest, &TDashboardTexts::InterestSavedBadge},
+        {lblSavingsMonths, &TDashboardTexts::TimeSavedBadge}};
+    for (const auto& [label, field] : shown) {
+        const QString& text = t.*field;
         label->setText(text);
         // The value, for screen readers that read the name we gave the figure.
         label->setAccessibleDescription(text);

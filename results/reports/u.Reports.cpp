@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -143,18 +144,19 @@ rpt::TDocument PrepareWorksheet(const rpt::TContext& context) {
 
 namespace {
 
-// A dashboard figure as a number: its text without the thousands commas.
-double Figure(const TDashboardTexts& dashboard, const QString& label) {
-    return QString(dashboard.Text(label)).remove(',').toDouble();
-}
-
-int WholeFigure(const TDashboardTexts& dashboard, const QString& label) {
-    bool ok = false;
-    const QString text = dashboard.Text(label);
-    const int value = QString(text).remove(',').toInt(&ok);
-    if (!ok) throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
-    return value;
-}
+// The savings page's cells by their names in the layout, with the dashboard text each shows.
+struct TSavingsCell {
+    const char* Name;
+    QString TDashboardTexts::*Text;
+};
+constexpr TSavingsCell kSavingsCells[] = {
+    {"R2C2", &TDashboardTexts::MinPmtDebts},  {"R2C3", &TDashboardTexts::MinPmtDebt},
+    {"R2C4", &TDashboardTexts::MinPmtInterest}, {"R2C5", &TDashboardTexts::MinPmtMonths},
+    {"R2C6", &TDashboardTexts::MinPmtDebtFreeDate}, {"R3C2", &TDashboardTexts::KelvoDebts},
+    {"R3C3", &TDashboardTexts::KelvoDebt},    {"R3C4", &TDashboardTexts::KelvoInterest},
+    {"R3C5", &TDashboardTexts::KelvoMonths},  {"R3C6", &TDashboardTexts::KelvoDebtFreeDate},
+    {"R4C4", &TDashboardTexts::InterestSaved}, {"R4C5", &TDashboardTexts::MonthsSaved},
+    {"R4C6", &TDashboardTexts::TimeSaved}};
 
 void SetBars(rpt::TObject* chart, const QString& title, double minimum, double kelvo) {
     if (!chart) return;
@@ -166,14 +168,15 @@ void SetBars(rpt::TObject* chart, const QString& title, double minimum, double k
 rpt::TDocument PrepareSavings(const TDashboardTexts& dashboard, const TPlanTexts& plan, const rpt::TContext& context) {
     rpt::TLayout layout = rpt::LoadLayout(QStringLiteral("savings"));
     // Before the document: the charts' data and the donut's hole.
-    SetBars(layout.FindObject(QStringLiteral("Chart2")), QStringLiteral("Interest"), Figure(dashboard, "lblR2C4"),
-            Figure(dashboard, "lblR3C4"));
-    SetBars(layout.FindObject(QStringLiteral("Chart3")), QStringLiteral("Months"), Figure(dashboard, "lblR2C5"),
-            Figure(dashboard, "lblR3C5"));
+    // The charts of the page show the whole amounts its texts show.
+    const double interestMin = std::round(dashboard.InterestMinPmt), interestKelvo = std::round(dashboard.InterestKelvo);
+    SetBars(layout.FindObject(QStringLiteral("Chart2")), QStringLiteral("Interest"), interestMin, interestKelvo);
+    SetBars(layout.FindObject(QStringLiteral("Chart3")), QStringLiteral("Months"), dashboard.MonthsMinPmt,
+            dashboard.MonthsKelvo);
     if (rpt::TObject* donut = layout.FindObject(QStringLiteral("Chart1"))) {
         donut->ChartData = {QString(),
                             {QStringLiteral("Debt"), QStringLiteral("Savings"), QStringLiteral("Interest")},
-                            {Figure(dashboard, "lblR3C3"), Figure(dashboard, "lblR4C4"), Figure(dashboard, "lblR3C4")},
+                            {std::round(dashboard.TotalDebt), std::round(dashboard.InterestMinPmt - dashboard.InterestKelvo), interestKelvo},
                             {0xFFB22222, 0xFF2E8B57, 0xFF3E7AA7}};
         donut->Fill = 0xFFFFFFFF;
         donut->Box.setWidth(donut->Box.height());
@@ -185,14 +188,10 @@ rpt::TDocument PrepareSavings(const TDashboardTexts& dashboard, const TPlanTexts
         }
     }
 
-    const int monthsMin = WholeFigure(dashboard, QStringLiteral("lblR2C5"));
-    const int monthsKelvo = WholeFigure(dashboard, QStringLiteral("lblR3C5"));
     QHash<QString, QString> texts = TitleTexts(plan, TReportKind::Savings);
-    texts.insert(QStringLiteral("SavingsInterest"), dashboard.lblR4C4);
-    texts.insert(QStringLiteral("SavingsMonths"), YrMoText(monthsMin - monthsKelvo));
-    for (const char* cell : {"R2C2", "R2C3", "R2C4", "R2C5", "R2C6", "R3C2", "R3C3", "R3C4", "R3C5", "R3C6", "R4C4",
-                             "R4C5", "R4C6"})
-        texts.insert(QLatin1String(cell), dashboard.Text(QStringLiteral("lbl") + QLatin1String(cell)));
+    texts.insert(QStringLiteral("SavingsInterest"), dashboard.InterestSaved);
+    texts.insert(QStringLiteral("SavingsMonths"), YrMoText(dashboard.MonthsMinPmt - dashboard.MonthsKelvo));
+    for (const TSavingsCell& cell : kSavingsCells) texts.insert(QLatin1String(cell.Name), dashboard.*cell.Text);
     return rpt::Prepare(layout, nullptr, context, [&](rpt::TObject& o) {
         if (o.Kind != rpt::TKind::Text) return;
         const auto text = texts.constFind(o.Name);

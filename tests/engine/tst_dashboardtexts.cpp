@@ -10,6 +10,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <cmath>
+
 using kelvotest::Exec;
 
 class TestDashboardTexts : public QObject {
@@ -39,26 +41,19 @@ private slots:
 
     void samplePlan() {
         const TDashboardTexts t = Compute();
-        const QList<std::pair<QString, QString>> expected{
-            {"lblR2C2", "6"},
-            {"lblR3C2", "6"},
-            {"lblR2C3", "190,742"},
-            {"lblR3C3", "190,742"},
-            {"lblR2C4", "33,888"},
-            {"lblR3C4", "19,206"},
-            {"lblR4C4", "14,682"},
-            {"lblSavingsInterest", "14,682"},
-            {"lblR2C5", "194"},
-            {"lblR3C5", "88"},
-            {"lblR4C5", "106"},
-            {"lblR2C6", "July 2041"},
-            {"lblR3C6", "September 2032"},
-            {"lblR4C6", "8 Years 10 Months"},
-            {"lblSavingsMonths", "8 Yr 10 Mo"},
-        };
-        for (const auto& [name, text] : expected) QCOMPARE(t.Text(name), text);
-        QCOMPARE(TDashboardTexts::LabelNames().size(), expected.size());
-        QCOMPARE(t.Text("lblR1C2"), QString());
+        const QStringList texts{t.MinPmtDebts,   t.KelvoDebts,    t.MinPmtDebt,         t.KelvoDebt,
+                                t.MinPmtInterest, t.KelvoInterest, t.InterestSaved,      t.InterestSavedBadge,
+                                t.MinPmtMonths,  t.KelvoMonths,   t.MonthsSaved,        t.MinPmtDebtFreeDate,
+                                t.KelvoDebtFreeDate, t.TimeSaved, t.TimeSavedBadge};
+        QCOMPARE(texts, (QStringList{"6", "6", "190,742", "190,742", "33,888", "19,206", "14,682", "14,682", "194", "88",
+                                     "106", "July 2041", "September 2032", "8 Years 10 Months", "8 Yr 10 Mo"}));
+        // The same figures as numbers.
+        QCOMPARE(t.Debts, 6);
+        QCOMPARE(std::round(t.TotalDebt), 190742.0);
+        QCOMPARE(std::round(t.InterestMinPmt), 33888.0);
+        QCOMPARE(std::round(t.InterestKelvo), 19206.0);
+        QCOMPARE(t.MonthsMinPmt, 194);
+        QCOMPARE(t.MonthsKelvo, 88);
         QCOMPARE(t.DonutDebt, 190742.0);
         QCOMPARE(t.DonutSavings, 14682.0);
         QCOMPARE(t.DonutInterest, 19206.0);
@@ -110,12 +105,12 @@ private slots:
                         .arg(monthsKelvo)
                         .arg(interestKelvo, 0, 'f', 2));
         const TDashboardTexts t = MakeDashboardTexts(Con());
-        const QStringList shown{t.lblR2C4, t.lblR3C4, t.lblR4C4, t.lblR2C5,
-                                t.lblR3C5, t.lblR4C5, t.lblR4C6, t.lblSavingsMonths};
+        const QStringList shown{t.MinPmtInterest, t.KelvoInterest, t.InterestSaved, t.MinPmtMonths,
+                                t.KelvoMonths, t.MonthsSaved, t.TimeSaved, t.TimeSavedBadge};
         QCOMPARE(shown, texts);
-        QCOMPARE(t.lblSavingsInterest, t.lblR4C4);
-        QCOMPARE(t.lblR2C6, QString("January 2030"));
-        QCOMPARE(t.lblR3C6, QString("February 2029"));
+        QCOMPARE(t.InterestSavedBadge, t.InterestSaved);
+        QCOMPARE(t.MinPmtDebtFreeDate, QString("January 2030"));
+        QCOMPARE(t.KelvoDebtFreeDate, QString("February 2029"));
         // The ring never gets a negative slice.
         QVERIFY(t.DonutSavings >= 0);
     }
@@ -154,10 +149,10 @@ private slots:
         QLocale::setDefault(locale);
         const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
         const TDashboardTexts t = Compute();
-        QCOMPARE(t.lblR2C6, QString("July 2041"));
-        QCOMPARE(t.lblR3C6, QString("September 2032"));
-        QCOMPARE(t.lblR2C3, QString("190,742"));
-        QCOMPARE(t.lblR4C6, QString("8 Years 10 Months"));
+        QCOMPARE(t.MinPmtDebtFreeDate, QString("July 2041"));
+        QCOMPARE(t.KelvoDebtFreeDate, QString("September 2032"));
+        QCOMPARE(t.MinPmtDebt, QString("190,742"));
+        QCOMPARE(t.TimeSaved, QString("8 Years 10 Months"));
         QCOMPARE(DateText(QDate(2026, 1, 15), "MMM yyyy"), QString("Jan 2026"));
         QCOMPARE(DateText(QDate(2026, 1, 15), "MMMM yyyy"), QString("January 2026"));
         QCOMPARE(EngineDateText(QDate(2025, 6, 1)), QString("6/1/2025"));
@@ -194,10 +189,10 @@ private slots:
                         .arg(pledge));
         const TDashboardTexts t = Compute();
         QCOMPARE(t.Warnings, warnings);
-        QCOMPARE(t.lblR2C5, QString("500"));
-        QCOMPARE(t.lblR2C6, QString("Not paid off"));
-        QCOMPARE(t.lblR3C6 == "Not paid off", !kelvoEnds);
-        if (!kelvoEnds) QCOMPARE(t.lblR3C5, QString("1000"));
+        QCOMPARE(t.MinPmtMonths, QString("500"));
+        QCOMPARE(t.MinPmtDebtFreeDate, QString("Not paid off"));
+        QCOMPARE(t.KelvoDebtFreeDate == "Not paid off", !kelvoEnds);
+        if (!kelvoEnds) QCOMPARE(t.KelvoMonths, QString("1000"));
     }
 
     // A warning quotes a creditor name longer than the editor's 50 characters (an older file's)
@@ -236,8 +231,8 @@ private slots:
         const TDashboardTexts t = Compute();
         QCOMPARE(t.Warnings,
                  QStringList{"Minimum Payments: Long Loan is still owed after 500 payments."});
-        QCOMPARE(t.lblR2C6, QString("Not paid off"));
-        QVERIFY(t.lblR3C6 != "Not paid off");
+        QCOMPARE(t.MinPmtDebtFreeDate, QString("Not paid off"));
+        QVERIFY(t.KelvoDebtFreeDate != "Not paid off");
     }
 };
 

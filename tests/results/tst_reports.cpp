@@ -319,13 +319,6 @@ private slots:
             QVERIFY2(printable.adjusted(-0.5, -0.5, 0.5, 0.5).contains(o.Box), qPrintable(o.Name));
     }
 
-    void savingsMonthsMustBeWhole() {
-        TDashboardTexts texts;
-        texts.lblR2C5 = QStringLiteral("194");
-        texts.lblR3C5 = QStringLiteral("eighty");
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, PrepareSavings(texts, {}, Context()));
-    }
-
     void worksheetIsAlwaysTheSame() {
         const QString first = PrepareWorksheet(Context()).ModelText();
         QCOMPARE(PrepareWorksheet(Context()).ModelText(), first);
