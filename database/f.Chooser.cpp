@@ -13,8 +13,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-TfChooser::TfChooser(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint), qryC(dmSQLite->conSQLite) {
+TfChooser::TfChooser(TdmSQLite& store, int openPlanId, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint),
+      FStore(store),
+      FOpenPlanID(openPlanId),
+      qryC(store.conSQLite) {
     setObjectName(QStringLiteral("fChooser"));
     setWindowTitle(QStringLiteral("Open Existing Plan"));
     setSizeGripEnabled(true);
@@ -96,7 +99,7 @@ void TfChooser::LoadPlanList() {
         "SELECT PlanId, Name, StartDate, Balance, Payment, Strategy, CreditCards, Loans, OneOffs, PledgeMoney, "
         "DateLastUpdated FROM vPlanChooser WHERE PlanID <> :pid ORDER BY Name;"));
     qryC.ClearParams();
-    qryC.Bind(":pid", TAppinfo::PlanID);
+    qryC.Bind(":pid", FOpenPlanID);
     // The current cell goes to the name, so Enter opens the plan instead of reaching the delete cell.
     if (FillGridFromQuery(sgChooser, qryC, TFillSelect::FirstRow) > 0) SelectGridRow(sgChooser, 0, colName);
     UpdateButtons();
@@ -110,9 +113,9 @@ void TfChooser::UpdateButtons() {
 
 int TfChooser::PlanIdOfRow(int Row) const { return GridCellValue(sgChooser, Row, colPlanId).toInt(); }
 
-void TfChooser::SelectPlan() { TAppinfo::SetPlanID(PlanIdOfRow(GridSelectedRow(sgChooser))); }
+void TfChooser::SelectPlan() { FChosenPlanID = PlanIdOfRow(GridSelectedRow(sgChooser)); }
 
-void TfChooser::DeletePlan(int PlanID) { dmSQLite->DeletePlan(PlanID); }
+void TfChooser::DeletePlan(int PlanID) { FStore.DeletePlan(PlanID); }
 
 void TfChooser::sgChooserCellClick(int Column, int Row) {
     if (Column != colDelete || Row < 0 || Row >= sgChooser->rowCount()) return;

@@ -3,6 +3,8 @@
 
 #include "u.Sql.h"
 
+class TdmSQLite;
+
 #include <QDialog>
 
 class QMenu;
@@ -13,7 +15,10 @@ class QTableWidget;
 class TfChooser : public QDialog {
     Q_OBJECT
 public:
-    explicit TfChooser(QWidget* parent = nullptr);
+    // Lists the saved plans of `store` other than the open one, openPlanId.
+    TfChooser(TdmSQLite& store, int openPlanId, QWidget* parent = nullptr);
+    // The plan chosen by OK or a double click (0 while none was chosen).
+    int ChosenPlanID() const { return FChosenPlanID; }
 
     enum Columns {
         colDelete,
@@ -46,5 +51,8 @@ private:
     void DeletePlan(int PlanID);
     void UpdateButtons();
 
+    TdmSQLite& FStore;
+    int FOpenPlanID;
+    int FChosenPlanID = 0;
     TSqlQuery qryC;
 };

@@ -352,21 +352,25 @@ void TfDebtReduction::lblDebtFreeDateClick() {
         maxMonths = FEngine.KelvoMonthsNoPledgeMoney() - 1;
         start = FEngine.KelvoStartDate();
     }
+    int months = 0;
     {
         auto dialog = std::make_unique<TfGoalpost>(window());
         dialog->InitializeGoalpost(maxMonths, start);
         if (dialog->exec() != QDialog::Accepted) return;
+        months = dialog->ChosenMonths();
     }
+    double pledge = 0;
     {
         TBusyCursor busy;
-        TAppinfo::GoalpostPledgeMoney = FEngine.Goalpost(TAppinfo::GoalpostMonths).PledgeMoney;
+        pledge = FEngine.Goalpost(months).PledgeMoney;
     }
+    emit GoalpostFound(months, pledge);
     // The plan settings store the pledge and, with this tab shown, refresh the dashboard. A
     // pledge the plan already has changes nothing there, so no refresh would follow and the
     // Kelvo table would keep the search's schedule (paid from month 1 even for a deferred plan):
     // then the dashboard refreshes itself.
-    const bool samePledge = StoredPledgeMoney() == TAppinfo::GoalpostPledgeMoney;
-    emit PledgeMoneyChosen(QString::number(TAppinfo::GoalpostPledgeMoney, 'f', 0));
+    const bool samePledge = StoredPledgeMoney() == pledge;
+    emit PledgeMoneyChosen(QString::number(pledge, 'f', 0));
     if (samePledge) UpdateDataLabels();
 }
 

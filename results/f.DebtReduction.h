@@ -73,6 +73,8 @@ public:
     QPushButton* btnCompare = nullptr;
 
 signals:
+    // The Goalpost search for `months` found `pledge`: what the application remembers of it.
+    void GoalpostFound(int months, double pledge);
     // The Goalpost search found this pledge (a whole number, as text) for the plan settings.
     void PledgeMoneyChosen(const QString& pledgeText);
     // The person chose to pay off in this strategy's order instead ("Avalanche" or "Snowball").

@@ -133,9 +133,7 @@ void TfGoalpost::FillDebtFreeDates() {
     lblNoDates->setVisible(!any);
 }
 
-void TfGoalpost::Button1Click() {
-    TAppinfo::GoalpostMonths = cbDebtFreeDate->currentIndex() + 1;
-}
+void TfGoalpost::Button1Click() { FChosenMonths = cbDebtFreeDate->currentIndex() + 1; }
 
 void TfGoalpost::Button3Click() {
     OpenURL(TAppinfo::HelpBaseURL + QStringLiteral("help.php?topic=debtfreedate"));

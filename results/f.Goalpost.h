@@ -18,8 +18,10 @@ public:
     // plan's start date. Fills the month list.
     void InitializeGoalpost(int maxMonths, const QDate& startMonth);
     void FillDebtFreeDates();
-    // OK: the chosen entry's number of months into TAppinfo::GoalpostMonths.
+    // OK: the chosen entry's number of months becomes the answer.
     void Button1Click();
+    // The months chosen by OK: the goal for the pledge search.
+    int ChosenMonths() const { return FChosenMonths; }
     // Help: the Goalpost help page; the dialog stays open.
     void Button3Click();
 
@@ -36,5 +38,6 @@ public:
 
 private:
     int FGoalpostMaxMonths = 0;
+    int FChosenMonths = 0;
     QDate FGoalpostStartMonth;
 };

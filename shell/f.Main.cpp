@@ -96,8 +96,6 @@ TfMain::TfMain(TdmSQLite& store, QWidget* parent) : QMainWindow(parent), FStore(
 TfMain::~TfMain() {
     // The screens go after the engine service: none may reach it any more.
     FEngine->SetObserver(nullptr);
-    TAppinfo::OnMinPmtAllowedTicked = nullptr;
-    TAppWindow::OnThemeStyleTicked = nullptr;
     if (TAppWindow::MainWindow == this) TAppWindow::MainWindow = nullptr;
 }
 
@@ -203,11 +201,12 @@ void TfMain::CreateMenus() {
         UpdateTabs();
     });
 
-    TAppinfo::OnMinPmtAllowedTicked = [this](int value) {
+    connect(&TAppinfo::Signals(), &TAppSignals::MinPmtAllowedTicked, this, [this](int value) {
         for (QAction* item : {mbMPA15, mbMPA20, mbMPA25, mbMPA30, mbMPA35})
             if (item->objectName() == QStringLiteral("mbMPA%1").arg(value)) item->setChecked(true);
-    };
-    TAppWindow::OnThemeStyleTicked = [this](int value) { (value == 1 ? mbThemeDark : mbThemeLight)->setChecked(true); };
+    });
+    connect(&TAppinfo::Signals(), &TAppSignals::ThemeStyleTicked, this,
+            [this](int value) { (value == 1 ? mbThemeDark : mbThemeLight)->setChecked(true); });
 }
 
 void TfMain::CreateLayout() {
@@ -317,6 +316,11 @@ TfDebtReduction* TfMain::DebtReductionScreen() {
     // paints without it.
     tabDebtReductionBG->show();
     connect(FDebtReduction, &TfDebtReduction::Logged, this, [this](const QString& line) { Log(line); });
+    // The developer panel's Goalpost button searches for the months last chosen.
+    connect(FDebtReduction, &TfDebtReduction::GoalpostFound, this, [](int months, double pledge) {
+        TAppinfo::GoalpostMonths = months;
+        TAppinfo::GoalpostPledgeMoney = pledge;
+    });
     // The pledge found by the Goalpost flow goes into the plan settings, whose change handling
     // stores it and refreshes the dashboard.
     connect(FDebtReduction, &TfDebtReduction::PledgeMoneyChosen, fPlan, &TfPlan::SetPledgeMoney);
@@ -450,19 +454,13 @@ void TfMain::NewPlan() {
 
 void TfMain::OpenPlan() {
     if (!AskToSaveChanges()) return;
-    const int openPlanID = TAppinfo::GetPlanID();
-    auto chooser = std::make_unique<TfChooser>(this);
-    if (chooser->exec() == mrOk) {
-        try {
-            FStore.CopyPlanFromHist(TAppinfo::GetPlanID());
-        } catch (...) {
-            // The working tables still hold the open plan: keep it filed under its own id, or the
-            // next Save would write it over the plan that failed to open.
-            TAppinfo::SetPlanID(openPlanID);
-            throw;
-        }
-        RefreshFromDatabase();
-    }
+    auto chooser = std::make_unique<TfChooser>(FStore, TAppinfo::GetPlanID(), this);
+    if (chooser->exec() != mrOk) return;
+    // A plan that fails to open leaves the working tables, and so the open plan's id, as they were.
+    const int chosen = chooser->ChosenPlanID();
+    FStore.CopyPlanFromHist(chosen);
+    TAppinfo::SetPlanID(chosen);
+    RefreshFromDatabase();
 }
 
 void TfMain::SaveCurrentPlan() {

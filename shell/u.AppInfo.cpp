@@ -38,7 +38,10 @@ qint32 TAppinfo::GoalpostMonths = 18;
 double TAppinfo::GoalpostPledgeMoney = 0;
 TktInifileSettings TAppinfo::IniSettings;
 QString TAppinfo::NoticeText;
-std::function<void(int)> TAppinfo::OnMinPmtAllowedTicked;
+TAppSignals& TAppinfo::Signals() {
+    static TAppSignals announcer;
+    return announcer;
+}
 
 namespace {
 
@@ -200,7 +203,7 @@ void TAppinfo::SetMinPmtAllowed(int value) {
         default:
             MinPmtAllowed = 25;
     }
-    if (OnMinPmtAllowedTicked) OnMinPmtAllowedTicked(MinPmtAllowed);
+    emit Signals().MinPmtAllowedTicked(MinPmtAllowed);
 }
 
 QColor TAppinfo::GetLabelFontColor() {

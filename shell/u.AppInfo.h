@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QString>
 
+#include <QObject>
+
 #include <functional>
 
 struct TktInifileSettings {
@@ -16,6 +18,17 @@ struct TktInifileSettings {
     qint32 FormWidth = 0;
     qint32 FormHeight = 0;
     QString IniFileName;
+};
+
+// What the application state announces to the windows that show it.
+class TAppSignals : public QObject {
+    Q_OBJECT
+signals:
+    // A minimum payment floor was set (the value ticked in Preferences).
+    void MinPmtAllowedTicked(int value);
+    // A theme was chosen (0 Light, 1 Dark), and then applied to the application.
+    void ThemeStyleTicked(int value);
+    void ThemeApplied();
 };
 
 class TAppinfo {
@@ -43,8 +56,8 @@ public:
     // The maker's notice ending with the given year (printed reports end with their date's year).
     static QString NoticeForYear(int year);
 
-    // The main window ticks its Preferences menu item through this (value to tick).
-    static std::function<void(int)> OnMinPmtAllowedTicked;
+    // The one announcer of the application state.
+    static TAppSignals& Signals();
 
     static void Initialize();
     static void ExtractStartupFiles();

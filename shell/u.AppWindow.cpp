@@ -11,8 +11,6 @@
 #include <QWidget>
 
 QWidget* TAppWindow::MainWindow = nullptr;
-std::function<void(int)> TAppWindow::OnThemeStyleTicked;
-std::function<void()> TAppWindow::OnThemeApplied;
 
 void TAppWindow::ReadIniSettings() {
     const QString fileName = TAppinfo::GetIniFileName();
@@ -70,7 +68,7 @@ void TAppWindow::WriteIniSettings() {
 void TAppWindow::SetThemeStyle(int value) {
     if (value != 0 && value != 1) return;
     TAppinfo::ThemeStyle = quint8(value);
-    if (OnThemeStyleTicked) OnThemeStyleTicked(value);
+    emit TAppinfo::Signals().ThemeStyleTicked(value);
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         QString sheet;
         if (value == 1) {
@@ -84,5 +82,5 @@ void TAppWindow::SetThemeStyle(int value) {
         }
         app->setStyleSheet(sheet);
     }
-    if (OnThemeApplied) OnThemeApplied();
+    emit TAppinfo::Signals().ThemeApplied();
 }

@@ -11,10 +11,6 @@ class TAppWindow {
 public:
     // The main window, once it exists: ReadIniSettings / WriteIniSettings work on it.
     static QWidget* MainWindow;
-    // The main window ticks its theme menu item through this (value to tick).
-    static std::function<void(int)> OnThemeStyleTicked;
-    // Called after the theme switched so that screens with their own colours can recolour.
-    static std::function<void()> OnThemeApplied;
 
     // Reads config.ini: the window's geometry, then the theme and the minimum payment allowed.
     static void ReadIniSettings();

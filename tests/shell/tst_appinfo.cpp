@@ -45,8 +45,9 @@ private slots:
         kelvotest::IsolateHome(*FHome);
         FMinTicks.clear();
         FThemeTicks.clear();
-        TAppinfo::OnMinPmtAllowedTicked = [this](int v) { FMinTicks << v; };
-        TAppWindow::OnThemeStyleTicked = [this](int v) { FThemeTicks << v; };
+        disconnect(&TAppinfo::Signals(), nullptr, this, nullptr);
+        connect(&TAppinfo::Signals(), &TAppSignals::MinPmtAllowedTicked, this, [this](int v) { FMinTicks << v; });
+        connect(&TAppinfo::Signals(), &TAppSignals::ThemeStyleTicked, this, [this](int v) { FThemeTicks << v; });
         TAppinfo::MinPmtAllowed = 25;
         TAppinfo::ThemeStyle = 0;
         qApp->setStyleSheet({});

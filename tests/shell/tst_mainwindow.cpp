@@ -353,7 +353,7 @@ private slots:
 
     void chooserListsSavedPlans() {
         TProgram program;
-        TfChooser chooser(program.main.get());
+        TfChooser chooser(*program.store, TAppinfo::GetPlanID(), program.main.get());
         QCOMPARE(GridColumnTexts(chooser.sgChooser, TfChooser::colName), (QStringList{"Sample 1", "Sample 2", "Sample 3"}));
         QCOMPARE(GridColumnTexts(chooser.sgChooser, TfChooser::colBalance), (QStringList{"5,876.00", "11,742.00", "190,742.00"}));
         QCOMPARE(GridColumnTexts(chooser.sgChooser, TfChooser::colCards), (QStringList{"5", "4", "4"}));
@@ -364,15 +364,14 @@ private slots:
         QCOMPARE(chooser.sgChooser->currentRow(), 0);
         QVERIFY(chooser.sgChooser->isColumnHidden(TfChooser::colPlanId));
 
-        TAppinfo::SetPlanID(3);
-        TfChooser withoutOpenPlan(program.main.get());
+        TfChooser withoutOpenPlan(*program.store, 3, program.main.get());
         QCOMPARE(GridColumnTexts(withoutOpenPlan.sgChooser, TfChooser::colName), (QStringList{"Sample 1", "Sample 2"}));
     }
 
     void chooserDeletesForGood() {
         TProgram program;
         TMessageRecorder messages;
-        TfChooser chooser(program.main.get());
+        TfChooser chooser(*program.store, TAppinfo::GetPlanID(), program.main.get());
         chooser.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chooser));
         messages.answers = {mrNo};
@@ -406,7 +405,7 @@ private slots:
         TMessageRecorder messages;
         dmSQLite->conSQLite.ExecSQL("CREATE TRIGGER fail BEFORE DELETE ON hist_Plan "
                                     "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
-        TfChooser chooser(program.main.get());
+        TfChooser chooser(*program.store, TAppinfo::GetPlanID(), program.main.get());
         chooser.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chooser));
         messages.answers = {mrYes};
