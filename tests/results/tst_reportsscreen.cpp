@@ -3,6 +3,7 @@
 #include "KelvoGuiTestUtil.h"
 #include "f.Reports.h"
 #include "u.EngineOps.h"
+#include "u.Modules.h"
 #include "u.ReportPreview.h"
 #include "u.Reports.h"
 
@@ -46,6 +47,23 @@ class TestReportsScreen : public QObject {
     Q_OBJECT
 
 private slots:
+    // First of the suite, while no test has loaded the chart module: without it the dashboard
+    // cannot be shown, yet the reports print the current figures.
+    void reportsNeedNoChartModule() {
+        TMessageRecorder messages;
+        TProgram program;
+        SetExtraModuleFolders({});  // the build's modules out of reach
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, ModuleFunction("kelvo_charts", "no such entry", "the charts"));
+        TPreviewRecorder previews;
+        program.Open(3);
+        program.main->tcRight->setCurrentWidget(program.main->tabReports);
+        QTest::mouseClick(program.main->ReportsScreen()->btnPayoffSavingsReport, Qt::LeftButton);
+        QCOMPARE(previews.Text(0, "R3C5"), QString("88"));
+        QCOMPARE(previews.Text(0, "R3C6"), QString("September 2032"));
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.Texts().join('|')));
+        UseTheBuildsModules();
+    }
+
     // Tag 1 (summary) shows the second picture and Tag 2 (savings) the first; each picture is
     // scaled to fit the area and centred, and leaving brings the instructions back.
     void hoverShowsThePicture_data() {
