@@ -9,6 +9,7 @@
 #include "u.SlotGuard.h"
 #include "u.Sql.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -243,7 +244,7 @@ void TfDebts::SetModifiedToTrue(const QString& sender) {
 }
 
 void TfDebts::MakeThemeAdjustments() {
-    const QString css = QStringLiteral("color: %1;").arg(TAppinfo::GetLabelFontColor().name());
+    const QString css = QStringLiteral("color: %1;").arg(QColor::fromRgba(TAppinfo::GetLabelFontColor()).name());
     for (QLabel* label : {Label1, Label2, Label3, Label4, Label5}) label->setStyleSheet(css);
 }
 

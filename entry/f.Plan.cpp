@@ -14,6 +14,7 @@
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
+#include <QColor>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -275,7 +276,7 @@ void TfPlan::SetStrategy(const QString& strategy) {
 }
 
 void TfPlan::MakeThemeAdjustments() {
-    const QString css = QStringLiteral("color: %1;").arg(TAppinfo::GetLabelFontColor().name());
+    const QString css = QStringLiteral("color: %1;").arg(QColor::fromRgba(TAppinfo::GetLabelFontColor()).name());
     for (QLabel* label : {lblPlanName, lblPledgeMoney, lblStartMonth, lblStrategy}) label->setStyleSheet(css);
 }
 

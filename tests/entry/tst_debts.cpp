@@ -673,7 +673,7 @@ private slots:
             TAppinfo::ThemeStyle = quint8(theme);
             fDebts->MakeThemeAdjustments();
             for (QLabel* l : {fDebts->Label1, fDebts->Label2, fDebts->Label3, fDebts->Label4, fDebts->Label5})
-                QVERIFY2(l->styleSheet().contains(TAppinfo::GetLabelFontColor().name()), qPrintable(l->objectName()));
+                QVERIFY2(l->styleSheet().contains(QColor::fromRgba(TAppinfo::GetLabelFontColor()).name()), qPrintable(l->objectName()));
         }
     }
 };

@@ -432,7 +432,7 @@ private slots:
             TAppinfo::ThemeStyle = quint8(theme);
             fPlan->MakeThemeAdjustments();
             for (QLabel* l : {fPlan->lblPlanName, fPlan->lblStartMonth, fPlan->lblStrategy, fPlan->lblPledgeMoney})
-                QVERIFY(l->styleSheet().contains(TAppinfo::GetLabelFontColor().name()));
+                QVERIFY(l->styleSheet().contains(QColor::fromRgba(TAppinfo::GetLabelFontColor()).name()));
         }
     }
 

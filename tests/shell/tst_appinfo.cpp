@@ -185,12 +185,12 @@ private slots:
         TAppWindow::SetThemeStyle(1);
         QVERIFY(TAppinfo::IsDarkTheme());
         QCOMPARE(qApp->styleSheet().toUtf8(), Resource("STARTUP_STYLE"));
-        QCOMPARE(TAppinfo::GetLabelFontColor().rgba(), 0xFFA9A9A9u);
+        QCOMPARE(TAppinfo::GetLabelFontColor(), 0xFFA9A9A9u);
         TAppWindow::SetThemeStyle(5);  // ignored: nothing changes
         QVERIFY(TAppinfo::IsDarkTheme());
         TAppWindow::SetThemeStyle(0);
         QVERIFY(qApp->styleSheet().isEmpty());
-        QCOMPARE(TAppinfo::GetLabelFontColor().rgba(), 0xFF696969u);
+        QCOMPARE(TAppinfo::GetLabelFontColor(), 0xFF696969u);
         QCOMPARE(FThemeTicks, (QList<int>{1, 0}));
     }
 

@@ -206,6 +206,6 @@ void TAppinfo::SetMinPmtAllowed(int value) {
     emit Signals().MinPmtAllowedTicked(MinPmtAllowed);
 }
 
-QColor TAppinfo::GetLabelFontColor() {
-    return IsDarkTheme() ? QColor::fromRgba(0xFFA9A9A9u) : QColor::fromRgba(0xFF696969u);
+quint32 TAppinfo::GetLabelFontColor() {
+    return IsDarkTheme() ? 0xFFA9A9A9u : 0xFF696969u;
 }

@@ -3,7 +3,6 @@
 // main window's side of the state (its geometry, the theme's style sheet) is TAppWindow.
 #pragma once
 
-#include <QColor>
 #include <QString>
 
 #include <QObject>
@@ -77,7 +76,7 @@ public:
     static void SetMinPmtAllowed(int value);
     static bool IsDarkTheme() { return ThemeStyle == 1; }
     // Prompt label colour on the data-entry screens (ARGB).
-    static QColor GetLabelFontColor();
+    static quint32 GetLabelFontColor();
 
     static bool GetModified() { return Modified; }
     static void SetModified(bool value) { Modified = value; }
