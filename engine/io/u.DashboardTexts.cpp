@@ -38,22 +38,29 @@ TDashboardTexts MakeDashboardTexts(TSqlConnection& connection) {
 
 TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const TSchedulesFigures& written) {
     TDebtReduction dr(connection);
-    TDashboardTexts t;
-
+    TDashboardFigures f;
+    f.DebtCount = dr.DebtCount();
+    f.TotalDebt = dr.TotalDebt();
+    f.Schedules = written;
     // Only a schedule that reached its limit can have left a debt owing: the rows at the limit
     // are read only then.
-    const int debtCount = dr.DebtCount();
-    const double totalDebt = dr.TotalDebt();
-    const TScheduleFigures& min = written.MinPmt;
-    const TScheduleFigures& kelvo = written.Kelvo;
+    if (written.MinPmt.Months >= kMaxMinimumPayments) f.UnpaidMinPmt = dr.UnpaidDebtsMinPmt();
+    if (written.Kelvo.Months >= kMaxKelvoMonths) f.UnpaidKelvo = dr.UnpaidDebtsKelvo();
+    return MakeDashboardTexts(f);
+}
+
+TDashboardTexts MakeDashboardTexts(const TDashboardFigures& figures) {
+    TDashboardTexts t;
+    const int debtCount = figures.DebtCount;
+    const double totalDebt = figures.TotalDebt;
+    const TScheduleFigures& min = figures.Schedules.MinPmt;
+    const TScheduleFigures& kelvo = figures.Schedules.Kelvo;
     const double interestMin = min.Interest;
     const double interestKelvo = kelvo.Interest;
     const int monthsMin = min.Months;
     const int monthsKelvo = kelvo.Months;
-    const std::vector<TUnpaidDebt> unpaidMin =
-        monthsMin >= kMaxMinimumPayments ? dr.UnpaidDebtsMinPmt() : std::vector<TUnpaidDebt>();
-    const std::vector<TUnpaidDebt> unpaidKelvo =
-        monthsKelvo >= kMaxKelvoMonths ? dr.UnpaidDebtsKelvo() : std::vector<TUnpaidDebt>();
+    const std::vector<TUnpaidDebt>& unpaidMin = figures.UnpaidMinPmt;
+    const std::vector<TUnpaidDebt>& unpaidKelvo = figures.UnpaidKelvo;
 
     t.Debts = debtCount;
     t.TotalDebt = totalDebt;

@@ -3,13 +3,15 @@
 // so the dashboard, the savings report and kelvo-cli show the same texts.
 #pragma once
 
+#include "u.DebtReduction.h"
 #include "u.KTCalcs.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class TSqlConnection;
-struct TSchedulesFigures;
 
 struct TDashboardTexts {
     // The texts exactly as the dashboard shows them: the row of each schedule (number of debts,
@@ -28,6 +30,19 @@ struct TDashboardTexts {
     double BarMonthsMinPmt = 0, BarMonthsKelvo = 0;            // months bars
     QStringList Warnings;                                      // empty when the plan ends
 };
+
+// What the texts are made from, wherever it was taken: the result tables, or schedules computed
+// in memory (u.PledgePreview.h).
+struct TDashboardFigures {
+    int DebtCount = 0;
+    double TotalDebt = 0;  // a whole number, as the table sums it
+    TSchedulesFigures Schedules;
+    // The debts each schedule stops on unpaid; read only for a schedule at its limit.
+    std::vector<TUnpaidDebt> UnpaidMinPmt, UnpaidKelvo;
+};
+
+// The texts of these figures; no database.
+TDashboardTexts MakeDashboardTexts(const TDashboardFigures& figures);
 
 // Reads every figure afresh from the result tables; the caller computes both schedules first.
 // Month names are English and numbers whole units with a comma between thousands, in every

@@ -1,11 +1,13 @@
 // The dashboard's figures as texts: the sample plan's worked values, the text forms of the
-// table, and a plan that never ends.
+// table, a plan that never ends, and the same texts computed in memory for a pledge being tried.
+#include "BenchPlanFile.h"
 #include "KelvoSqlTestUtil.h"
 #include "KelvoTestUtil.h"
 #include "dm.SQLite.h"
 #include "u.DashboardTexts.h"
 #include "u.EngineOps.h"
 #include "u.PaymentPlan.h"
+#include "u.PledgePreview.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -233,6 +235,82 @@ private slots:
                  QStringList{"Minimum Payments: Long Loan is still owed after 500 payments."});
         QCOMPARE(t.MinPmtDebtFreeDate, QString("Not paid off"));
         QVERIFY(t.KelvoDebtFreeDate != "Not paid off");
+    }
+    // A pledge tried in memory shows exactly what storing it shows: the texts after the pledge
+    // is stored and both schedules written and read back, for plans that end, one that never
+    // does and a large one; and trying it runs no statement at all.
+    void previewEqualsStored_data() {
+        QTest::addColumn<QString>("plan");
+        QTest::addColumn<double>("minPmt");
+        QTest::addColumn<QList<double>>("pledges");
+        const QList<double> sample{0, 1, 50, 250, 1234, 5000, 190000, 1e9};
+        QTest::newRow("sample, floor 25") << "sample" << 25.0 << sample;
+        QTest::newRow("sample, no floor") << "sample" << 0.0 << sample;
+        QTest::newRow("never ends") << "never" << 25.0 << QList<double>{0, 50, 100, 150, 500, 10000};
+        QTest::newRow("50 debts") << "large" << 25.0 << QList<double>{0, 1, 300, 2500, 40000, 1e6};
+        QTest::newRow("no debts") << "empty" << 25.0 << QList<double>{0, 100};
+    }
+    void previewEqualsStored() {
+        QFETCH(QString, plan);
+        QFETCH(double, minPmt);
+        QFETCH(QList<double>, pledges);
+        std::unique_ptr<kelvobench::TPlanFile> large;
+        if (plan == "large") large = std::make_unique<kelvobench::TPlanFile>(true);
+        TSqlConnection& con = large ? large->Con() : Con();
+        if (plan == "never")
+            Exec(con, "DELETE FROM OneOffPayments; DELETE FROM Debts; "
+                      "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
+                      "VALUES (1, 'Loan', 'Fine Card', 12, 1000, 100), "
+                      "(2, 'Loan', 'Stuck Loan', 24, 10000, 100), (3, 'Loan', 'Long Loan', 12, 10000, 100.05);");
+        if (plan == "empty") Exec(con, "DELETE FROM OneOffPayments; DELETE FROM Debts;");
+
+        TPledgePreview preview;
+        preview.Load(con, minPmt);
+        QVERIFY(preview.IsLoaded());
+        // Tried one after another on one loaded plan, as a drag does.
+        QList<TDashboardTexts> tried;
+        int statements = 0;
+        con.SetTrace([&statements](const QString&) { ++statements; });
+        for (double pledge : pledges) tried << preview.Texts(pledge);
+        con.SetTrace({});
+        QCOMPARE(statements, 0);
+
+        for (qsizetype i = 0; i < pledges.size(); ++i) {
+            const QString at = QStringLiteral("pledge %1").arg(pledges[i], 0, 'f', 0);
+            TSqlQuery q(con);
+            q.SetSQL("UPDATE Plan SET PledgeMoney = :p;");
+            q.Bind(":p", pledges[i]);
+            q.ExecSQL();
+            TEngineOps ops(con);
+            ops.BothSchedules(minPmt);
+            const TDashboardTexts stored = MakeDashboardTexts(con);  // read back from the tables
+            const TDashboardTexts& t = tried[i];
+            const QString TDashboardTexts::* texts[] = {
+                &TDashboardTexts::MinPmtDebts, &TDashboardTexts::MinPmtDebt, &TDashboardTexts::MinPmtInterest,
+                &TDashboardTexts::MinPmtMonths, &TDashboardTexts::MinPmtDebtFreeDate, &TDashboardTexts::KelvoDebts,
+                &TDashboardTexts::KelvoDebt, &TDashboardTexts::KelvoInterest, &TDashboardTexts::KelvoMonths,
+                &TDashboardTexts::KelvoDebtFreeDate, &TDashboardTexts::InterestSaved, &TDashboardTexts::MonthsSaved,
+                &TDashboardTexts::TimeSaved, &TDashboardTexts::InterestSavedBadge, &TDashboardTexts::TimeSavedBadge};
+            for (const auto field : texts) QVERIFY2(t.*field == stored.*field, qPrintable(at + ": " + t.*field + " / " + stored.*field));
+            const double TDashboardTexts::* numbers[] = {
+                &TDashboardTexts::TotalDebt, &TDashboardTexts::InterestMinPmt, &TDashboardTexts::InterestKelvo,
+                &TDashboardTexts::DonutDebt, &TDashboardTexts::DonutSavings, &TDashboardTexts::DonutInterest,
+                &TDashboardTexts::BarInterestMinPmt, &TDashboardTexts::BarInterestKelvo,
+                &TDashboardTexts::BarMonthsMinPmt, &TDashboardTexts::BarMonthsKelvo};
+            for (const auto field : numbers) QVERIFY2(t.*field == stored.*field, qPrintable(at));
+            QCOMPARE(t.Debts, stored.Debts);
+            QCOMPARE(t.MonthsMinPmt, stored.MonthsMinPmt);
+            QCOMPARE(t.MonthsKelvo, stored.MonthsKelvo);
+            QCOMPARE(t.Warnings, stored.Warnings);
+        }
+        if (plan == "never") QVERIFY(!tried.first().Warnings.isEmpty());
+        // The whole pledge that pays everything in the first month: one Kelvo month, and one
+        // less does not.
+        if (plan != "empty") {
+            const double oneMonth = preview.OneMonthPayoffPledge();
+            QCOMPARE(preview.Texts(oneMonth).MonthsKelvo, 1);
+            QVERIFY(preview.Texts(oneMonth - 2).MonthsKelvo > 1);
+        }
     }
 };
 
