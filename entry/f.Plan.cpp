@@ -263,9 +263,23 @@ void TfPlan::SetPlanName(const QString& value) {
 }
 
 void TfPlan::SetPledgeMoney(const QString& value) {
+    // A pledge only shown so far leaves no text change behind to store it: stored here instead.
+    const bool storeShown = FPledgeShownOnly && FHandlersAttached && edPledgeMoney->text() == value;
+    FPledgeShownOnly = false;
     edPledgeMoney->setText(value);
     FPledgeTyped = false;
     FPledgeRefused = false;
+    if (storeShown) PledgeMoneyChange(edPledgeMoney);
+}
+
+void TfPlan::ShowPledgeMoney(const QString& value) {
+    const bool attached = FHandlersAttached;
+    FHandlersAttached = false;
+    edPledgeMoney->setText(value);
+    FHandlersAttached = attached;
+    FPledgeTyped = false;
+    FPledgeRefused = false;
+    FPledgeShownOnly = true;
 }
 
 void TfPlan::SetStrategyToCustom() { SetStrategy(QStringLiteral("Custom")); }

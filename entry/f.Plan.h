@@ -57,6 +57,9 @@ public:
     void SetPlanName(const QString& value);
     // Puts a pledge amount (a whole number, as text) into the pledge field; stored like a typed one.
     void SetPledgeMoney(const QString& value);
+    // Shows a pledge being tried elsewhere (the dashboard's slider) without storing it; a
+    // SetPledgeMoney of the same text then stores it.
+    void ShowPledgeMoney(const QString& value);
     void SetStrategyToCustom();
     // Chooses a strategy as the person would on the list: the usual change handling follows.
     void SetStrategy(const QString& strategy);
@@ -117,4 +120,6 @@ private:
     bool FPledgeTyped = false;
     // The pledge typed was refused and stands uncorrected in the field.
     bool FPledgeRefused = false;
+    // The field shows a pledge being tried, not the stored one.
+    bool FPledgeShownOnly = false;
 };

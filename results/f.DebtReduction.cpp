@@ -11,6 +11,8 @@
 #include "u.SlotGuard.h"
 #include "u.Sql.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -19,13 +21,51 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <memory>
 
 namespace {
+
+// How long the keys rest before a pledge changed by them is stored.
+constexpr int kSettleMs = 400;
+// The steps of the "What would more do?" line.
+constexpr double kMoreSteps[] = {50, 100, 250};
+
+QString PledgeText(double pledge) { return WholeNumberText(pledge); }
+
+// The pledge slider as a screen reader sees it: a slider whose value is the pledge, not the
+// thumb's position.
+class TPledgeSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit TPledgeSliderAccessible(TPledgeSlider* slider)
+        : QAccessibleWidget(slider, QAccessible::Slider) {}
+    TPledgeSlider* Slider() const { return static_cast<TPledgeSlider*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return PledgeText(Slider()->Pledge());
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return Slider()->Pledge(); }
+    void setCurrentValue(const QVariant& value) override { Slider()->ChangePledge(value.toDouble()); }
+    QVariant maximumValue() const override { return Slider()->MaximumPledge(); }
+    QVariant minimumValue() const override { return 0.0; }
+    QVariant minimumStepSize() const override { return 1.0; }
+};
+
+QAccessibleInterface* PledgeSliderAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("TPledgeSlider") && object && object->isWidgetType())
+        return new TPledgeSliderAccessible(static_cast<TPledgeSlider*>(object));
+    return nullptr;
+}
 
 const QColor kDarkGray = QColor::fromRgba(0xFFA9A9A9u);
 const QColor kSteelBlue = QColor::fromRgba(0xFF4682B4u);
@@ -72,6 +112,95 @@ QWidget* ColouredRow(QWidget* parent, const QColor& color) {
 }
 
 }  // namespace
+
+TPledgeSlider::TPledgeSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(PledgeSliderAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    setRange(0, kPositions);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QSlider::valueChanged, this, [this](int position) {
+        if (!FSetting) ChangePledge(PledgeAt(position));
+    });
+}
+
+double TPledgeSlider::PledgeAt(int position) const {
+    const double share = double(std::clamp(position, 0, kPositions)) / kPositions;
+    return std::round(FMaximum * share * share);
+}
+
+int TPledgeSlider::PositionOf(double pledge) const {
+    if (!(pledge > 0)) return 0;
+    return int(std::lround(kPositions * std::sqrt(std::min(pledge / FMaximum, 1.0))));
+}
+
+void TPledgeSlider::SetPledge(double pledge) {
+    FPledge = pledge;
+    FSetting = true;
+    setValue(PositionOf(pledge));
+    FSetting = false;
+}
+
+void TPledgeSlider::SetMaximumPledge(double maximum) {
+    FMaximum = std::max(1.0, maximum);
+    SetPledge(FPledge);
+}
+
+void TPledgeSlider::ChangePledge(double pledge) {
+    pledge = std::clamp(std::round(pledge), 0.0, FMaximum);
+    if (pledge == FPledge) {
+        if (isSliderDown()) return;
+        // The thumb may sit between two whole pledges: put it back on this one.
+        SetPledge(pledge);
+        return;
+    }
+    if (isSliderDown())
+        FPledge = pledge;  // the thumb stays under the pointer
+    else
+        SetPledge(pledge);
+    emit PledgeChanged(pledge);
+}
+
+void TPledgeSlider::keyPressEvent(QKeyEvent* event) {
+    // The keys step the pledge itself: on a square scale a step of the thumb is no fixed amount.
+    double step = 0;
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Down:
+            step = -1;
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+            step = 1;
+            break;
+        case Qt::Key_PageDown:
+            step = -25;
+            break;
+        case Qt::Key_PageUp:
+            step = 25;
+            break;
+        case Qt::Key_Home:
+            ChangePledge(0);
+            return;
+        case Qt::Key_End:
+            ChangePledge(FMaximum);
+            return;
+        default:
+            QSlider::keyPressEvent(event);
+            return;
+    }
+    ChangePledge(FPledge + step);
+}
+
+void TPledgeSlider::wheelEvent(QWheelEvent* event) {
+    // A notch is a page: 25 a month.
+    const int notches = event->angleDelta().y() / 120;
+    if (notches == 0) return QSlider::wheelEvent(event);
+    ChangePledge(FPledge + 25.0 * notches);
+    event->accept();
+}
 
 TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWidget* parent)
     : QWidget(parent), FEngine(engine), FResults(results) {
@@ -187,6 +316,49 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWid
     topRow->addStretch();
     page->addLayout(topRow);
 
+    // ---- the pledge slider and what more would do ----
+    auto* pledgeRow = new QHBoxLayout;
+    pledgeRow->setSpacing(8);
+    lblPledgeSlider = new QLabel(QStringLiteral("Try a monthly &pledge:"), lytDebtReduction);
+    lblPledgeSlider->setObjectName(QStringLiteral("lblPledgeSlider"));
+    sldPledge = new TPledgeSlider(lytDebtReduction);
+    sldPledge->setObjectName(QStringLiteral("sldPledge"));
+    sldPledge->setAccessibleName(QStringLiteral("Monthly pledge"));
+    sldPledge->setToolTip(QStringLiteral("Drag to see every figure for another pledge; the pledge is "
+                                         "kept in the plan when you let go"));
+    sldPledge->setFixedWidth(360);
+    lblPledgeSlider->setBuddy(sldPledge);
+    lblPledgeAmount = new QLabel(lytDebtReduction);
+    lblPledgeAmount->setObjectName(QStringLiteral("lblPledgeAmount"));
+    lblPledgeAmount->setAccessibleName(QStringLiteral("Monthly pledge amount"));
+    lblPledgeAmount->setMinimumWidth(90);
+    {
+        QFont bold = lblPledgeAmount->font();
+        bold.setBold(true);
+        lblPledgeAmount->setFont(bold);
+    }
+    pledgeRow->addWidget(lblPledgeSlider);
+    pledgeRow->addWidget(sldPledge);
+    pledgeRow->addWidget(lblPledgeAmount);
+    pledgeRow->addStretch();
+    page->addLayout(pledgeRow);
+    lblWhatMore = new QLabel(lytDebtReduction);
+    lblWhatMore->setObjectName(QStringLiteral("lblWhatMore"));
+    lblWhatMore->setAccessibleName(QStringLiteral("What would more do?"));
+    lblWhatMore->setTextFormat(Qt::PlainText);
+    page->addWidget(lblWhatMore);
+    FSettleTimer.setSingleShot(true);
+    FSettleTimer.setInterval(kSettleMs);
+    connect(sldPledge, &TPledgeSlider::PledgeChanged, this, Guarded([this](double pledge) {
+                TryPledge(pledge);
+                // The keys (or the wheel) store once they rest; a drag when it is let go.
+                if (!sldPledge->isSliderDown()) FSettleTimer.start();
+            }));
+    connect(sldPledge, &QSlider::sliderReleased, this, Guarded([this] { SettlePledge(); }));
+    connect(&FSettleTimer, &QTimer::timeout, this, Guarded([this] {
+                if (!sldPledge->isSliderDown()) SettlePledge();
+            }));
+
     const std::pair<QLabel*, const char*> figureNames[] = {
         {lblR2C2, "Minimum Payments number of debts"}, {lblR2C3, "Minimum Payments debt"},
         {lblR2C4, "Minimum Payments interest"},        {lblR2C5, "Minimum Payments months"},
@@ -264,9 +436,80 @@ void TfDebtReduction::UpdateDataLabels() {
     // Minimum payments first, then the Kelvo plan: the developer panel's log shows them in that
     // order, as if its two buttons had been pressed.
     ShowTexts(FResults.Refresh(TAppinfo::GetMinPmtAllowed()));
+    SyncPledgeSlider();
 }
 
-void TfDebtReduction::ShowCurrentResults() { ShowTexts(FResults.Current(TAppinfo::GetMinPmtAllowed())); }
+void TfDebtReduction::ShowCurrentResults() {
+    ShowTexts(FResults.Current(TAppinfo::GetMinPmtAllowed()));
+    SyncPledgeSlider();
+}
+
+void TfDebtReduction::SyncPledgeSlider() {
+    FSettleTimer.stop();
+    FTried = false;
+    const double floor = TAppinfo::GetMinPmtAllowed();
+    if (!FPreview.IsLoaded() || FPreviewWrites != FEngine.ResultWrites() ||
+        FPreview.MinPmtAllowed() != floor) {
+        FPreview.Clear();
+        try {
+            FPreview.Load(FEngine.Connection(), floor);
+        } catch (const EEngineError&) {
+            // The refresh has said what is wrong with the plan; the slider waits for a good one.
+        }
+        FPreviewWrites = FEngine.ResultWrites();
+    }
+    const bool usable = FPreview.IsLoaded() && FTexts.Debts > 0;
+    sldPledge->setEnabled(usable);
+    lblWhatMore->setVisible(usable);
+    if (!usable) return;
+    sldPledge->SetMaximumPledge(FPreview.OneMonthPayoffPledge());
+    sldPledge->SetPledge(FPreview.StoredPledge());
+    lblPledgeAmount->setText(PledgeText(FPreview.StoredPledge()));
+    sldPledge->setAccessibleDescription(QStringLiteral("Debt-free date %1").arg(FTexts.KelvoDebtFreeDate));
+    ShowWhatMore(FPreview.StoredPledge());
+}
+
+void TfDebtReduction::TryPledge(double pledge) {
+    if (!FPreview.IsLoaded()) return;
+    FTried = true;
+    ShowTexts(FPreview.Texts(pledge));
+    lblPledgeAmount->setText(PledgeText(pledge));
+    ShowWhatMore(pledge);
+    emit PledgeTried(QString::number(pledge, 'f', 0));
+}
+
+void TfDebtReduction::ShowWhatMore(double pledge) {
+    QStringList steps;
+    for (double more : kMoreSteps) {
+        const TDashboardTexts t = FPreview.Texts(pledge + more);
+        steps << QStringLiteral("+%1: %2, %3 saved")
+                     .arg(PledgeText(more),
+                          t.KelvoDebtFreeDate == kNotPaidOffText ? t.KelvoDebtFreeDate
+                                                                  : "debt-free " + t.KelvoDebtFreeDate,
+                          t.InterestSaved);
+    }
+    lblWhatMore->setText(QStringLiteral("What would more do? ") + steps.join(QStringLiteral("  \u00B7  ")));
+    lblWhatMore->setAccessibleDescription(lblWhatMore->text());
+}
+
+void TfDebtReduction::SettlePledge() {
+    FSettleTimer.stop();
+    if (!FTried) return;
+    FTried = false;
+    const double pledge = sldPledge->Pledge();
+    // Heard once the change has settled, not at every step of a drag.
+    sldPledge->setAccessibleDescription(QStringLiteral("Debt-free date %1").arg(FTexts.KelvoDebtFreeDate));
+    QAccessibleValueChangeEvent settled(sldPledge, pledge);
+    QAccessible::updateAccessibility(&settled);
+    if (pledge == FPreview.StoredPledge()) {
+        // Back where it was: nothing to store; the plan settings show the stored pledge again.
+        emit PledgeTried(QString::number(pledge, 'f', 0));
+        return;
+    }
+    // Stored by the plan settings as a typed pledge; the refresh that follows writes the results
+    // and puts the slider on the stored plan.
+    emit PledgeMoneyChosen(QString::number(pledge, 'f', 0));
+}
 
 void TfDebtReduction::ShowTexts(const TDashboardTexts& t) {
     FTexts = t;

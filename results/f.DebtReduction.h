@@ -1,11 +1,47 @@
 // Debt reduction dashboard: the two schedules of the open plan side by side in a table of
 // figures, a donut, two bar charts and two savings badges. The "Debt Free Date" heading opens
-// the Goalpost dialog.
+// the Goalpost dialog; the pledge slider tries other pledges in memory and stores the one let go.
 #pragma once
 
 #include "u.DashboardTexts.h"
+#include "u.PledgePreview.h"
 
+#include <QSlider>
+#include <QTimer>
 #include <QWidget>
+
+// The pledge slider: a whole pledge from 0 to a maximum, on a square scale that gives the low
+// amounts most of the travel. Its position is only where the thumb sits; the pledge is its value
+// for the keys (1, 25, the ends) and for screen readers.
+class TPledgeSlider : public QSlider {
+    Q_OBJECT
+public:
+    static constexpr int kPositions = 10000;
+    explicit TPledgeSlider(QWidget* parent = nullptr);
+
+    double Pledge() const { return FPledge; }
+    double MaximumPledge() const { return FMaximum; }
+    // Shows a pledge without reporting it as changed (the thumb clamped to the scale).
+    void SetPledge(double pledge);
+    void SetMaximumPledge(double maximum);
+    // A change as a person makes it: reported through PledgeChanged.
+    void ChangePledge(double pledge);
+    // The pledge at a thumb position, and the position of a pledge.
+    double PledgeAt(int position) const;
+    int PositionOf(double pledge) const;
+
+signals:
+    void PledgeChanged(double pledge);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    double FPledge = 0;
+    double FMaximum = 1;
+    bool FSetting = false;
+};
 
 class QFrame;
 class QLabel;
@@ -71,12 +107,18 @@ public:
     QLabel* lblSavingsInterest = nullptr;
     QLabel* lblSavingsMonths = nullptr;
     QPushButton* btnCompare = nullptr;
+    QLabel* lblPledgeSlider = nullptr;
+    TPledgeSlider* sldPledge = nullptr;
+    QLabel* lblPledgeAmount = nullptr;
+    QLabel* lblWhatMore = nullptr;
 
 signals:
     // The Goalpost search for `months` found `pledge`: what the application remembers of it.
     void GoalpostFound(int months, double pledge);
     // The Goalpost search found this pledge (a whole number, as text) for the plan settings.
     void PledgeMoneyChosen(const QString& pledgeText);
+    // The pledge slider is being moved: the plan settings show this pledge without storing it.
+    void PledgeTried(const QString& pledgeText);
     // The person chose to pay off in this strategy's order instead ("Avalanche" or "Snowball").
     void StrategyChosen(const QString& strategy);
     // A line for the main window's log.
@@ -87,11 +129,23 @@ protected:
 
 private:
     void ShowTexts(const TDashboardTexts& texts);
+    // The slider and its line for the plan as the results show it; the plan is read again only
+    // when the results were written since.
+    void SyncPledgeSlider();
+    // The slider moved: every figure for its pledge, computed in memory.
+    void TryPledge(double pledge);
+    // The slider was let go, or the keys paused: the pledge goes to the plan settings.
+    void SettlePledge();
+    void ShowWhatMore(double pledge);
     void SetDebtFreeDateHover(bool hover);
     double StoredPledgeMoney();
 
     TEngineOps& FEngine;
     TPlanResults& FResults;
     TDashboardTexts FTexts;
+    TPledgePreview FPreview;
+    quint64 FPreviewWrites = ~quint64(0);  // the engine's result writes when the plan was read
+    QTimer FSettleTimer;
+    bool FTried = false;  // a pledge was tried since the last settle
 };
 

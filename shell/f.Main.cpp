@@ -324,6 +324,8 @@ TfDebtReduction* TfMain::DebtReductionScreen() {
     // The pledge found by the Goalpost flow goes into the plan settings, whose change handling
     // stores it and refreshes the dashboard.
     connect(FDebtReduction, &TfDebtReduction::PledgeMoneyChosen, fPlan, &TfPlan::SetPledgeMoney);
+    // While the pledge slider moves, the plan settings show its pledge without storing it.
+    connect(FDebtReduction, &TfDebtReduction::PledgeTried, fPlan, &TfPlan::ShowPledgeMoney);
     // A strategy chosen in the comparison goes through the plan settings like a choice there.
     connect(FDebtReduction, &TfDebtReduction::StrategyChosen, fPlan, &TfPlan::SetStrategy);
     return FDebtReduction;

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 using namespace kelvotest;
 
@@ -180,6 +181,116 @@ private slots:
         QCOMPARE(fDebtReduction->lblDebtFreeDate->toolTip(), QString("Click to use the Goalpost feature"));
     }
 
+
+    // Dragging the pledge slider: every figure follows the thumb from memory, without one
+    // statement; the plan panel shows the pledge; letting go stores it as if typed there: the
+    // same rows in every table, the unsaved-changes state, and the figures the drag showed.
+    void pledgeSliderDrag_data() {
+        QTest::addColumn<QList<double>>("moves");  // pledges the thumb passes; the last is let go
+        QTest::newRow("up to 300") << QList<double>{40, 120, 300};
+        QTest::newRow("down to 0") << QList<double>{500, 20, 0};
+        QTest::newRow("to the end") << QList<double>{900, 20000, -1};  // -1: the scale's end
+        QTest::newRow("large pledge") << QList<double>{2500, 7777};
+    }
+    void pledgeSliderDrag() {
+        QFETCH(QList<double>, moves);
+        P->Open(3);
+        ShowDashboard();
+        TPledgeSlider* slider = fDebtReduction->sldPledge;
+        QVERIFY(slider->isEnabled());
+        const double end = slider->MaximumPledge();
+        QVERIFY(end > 100000);
+        QList<TDashboardTexts> shown;
+        QStringList statements;
+        TAppinfo::SetModified(false);
+        dmSQLite->conSQLite.SetTrace([&](const QString& sql) { statements << sql.simplified(); });
+        slider->setSliderDown(true);
+        double pledge = 0;
+        for (double move : moves) {
+            pledge = move < 0 ? end : move;
+            slider->setSliderPosition(slider->PositionOf(pledge));
+            pledge = slider->Pledge();  // the whole pledge under the thumb
+            QCOMPARE(fDebtReduction->lblPledgeAmount->text(), WholeNumberText(pledge));
+            QCOMPARE(fPlan->edPledgeMoney->text(), QString::number(pledge, 'f', 0));
+            QCOMPARE(Figure("lblR3C6")->text(), fDebtReduction->Texts().KelvoDebtFreeDate);
+            QCOMPARE(Figure("lblR3C6")->accessibleDescription(), fDebtReduction->Texts().KelvoDebtFreeDate);
+            shown << fDebtReduction->Texts();
+        }
+        QVERIFY2(statements.isEmpty(), qPrintable(statements.join('\n')));
+        QVERIFY(!TAppinfo::GetModified());
+        QVERIFY(fDebtReduction->lblWhatMore->text().startsWith("What would more do? +50: "));
+        slider->setSliderDown(false);  // let go
+        dmSQLite->conSQLite.SetTrace({});
+        QCOMPARE(P->Rows("SELECT PledgeMoney FROM Plan").value(0).value(0).toDouble(), pledge);
+        QVERIFY(TAppinfo::GetModified());
+        // The stored plan's figures are those the drag showed last.
+        const TDashboardTexts& after = fDebtReduction->Texts();
+        const TDashboardTexts& last = shown.last();
+        QCOMPARE(QStringList({after.KelvoMonths, after.KelvoInterest, after.KelvoDebtFreeDate, after.InterestSaved,
+                              after.TimeSaved, after.MinPmtInterest}),
+                 QStringList({last.KelvoMonths, last.KelvoInterest, last.KelvoDebtFreeDate, last.InterestSaved,
+                              last.TimeSaved, last.MinPmtInterest}));
+        QCOMPARE(slider->Pledge(), pledge);
+        const QString dragged = TablesDump(*P);
+
+        // The same pledge typed into the plan panel of a fresh program.
+        P.reset();
+        P = std::make_unique<TProgram>();
+        P->Open(3);
+        ShowDashboard();
+        TAppinfo::SetModified(false);
+        Type(fPlan->edPledgeMoney, QString::number(pledge, 'f', 0));
+        QTest::keyClick(fPlan->edPledgeMoney, Qt::Key_Return);
+        QVERIFY(TAppinfo::GetModified());
+        QCOMPARE(TablesDump(*P), dragged);
+    }
+
+    // The keys step the pledge (1, 25, the ends) and store it once they rest; a screen reader
+    // finds a slider named for the pledge whose value is the pledge, and hears the new debt-free
+    // date once the keys rest, not at every step.
+    void pledgeSliderKeys() {
+        P->Open(3);
+        ShowDashboard();
+        TPledgeSlider* slider = fDebtReduction->sldPledge;
+        const double stored = P->Rows("SELECT PledgeMoney FROM Plan").value(0).value(0).toDouble();
+        QCOMPARE(slider->Pledge(), stored);
+        // What a screen reader hears when the change settles: unchanged while the keys step.
+        const QString before = slider->accessibleDescription();
+        QCOMPARE(before, "Debt-free date " + fDebtReduction->Texts().KelvoDebtFreeDate);
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Right);
+        QTest::keyClick(slider, Qt::Key_Right);
+        for (int i = 0; i < 8; ++i) QTest::keyClick(slider, Qt::Key_PageUp);
+        QTest::keyClick(slider, Qt::Key_Left);
+        const double tried = stored + 201;
+        QCOMPARE(slider->Pledge(), tried);
+        QCOMPARE(fPlan->edPledgeMoney->text(), QString::number(tried, 'f', 0));
+        QCOMPARE(P->Rows("SELECT PledgeMoney FROM Plan").value(0).value(0).toDouble(), stored);  // not yet
+        QVERIFY(before != "Debt-free date " + fDebtReduction->Texts().KelvoDebtFreeDate);
+        QCOMPARE(slider->accessibleDescription(), before);
+        QTRY_COMPARE(P->Rows("SELECT PledgeMoney FROM Plan").value(0).value(0).toDouble(), tried);
+        QCOMPARE(slider->accessibleDescription(), "Debt-free date " + fDebtReduction->Texts().KelvoDebtFreeDate);
+
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(slider);
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::Slider);
+        QCOMPARE(a->text(QAccessible::Name), QString("Monthly pledge"));
+        QCOMPARE(a->text(QAccessible::Value), WholeNumberText(tried));
+        QVERIFY(a->valueInterface());
+        QCOMPARE(a->valueInterface()->currentValue().toDouble(), tried);
+        QCOMPARE(a->valueInterface()->maximumValue().toDouble(), slider->MaximumPledge());
+
+        QTest::keyClick(slider, Qt::Key_Home);
+        QCOMPARE(slider->Pledge(), 0.0);
+        QCOMPARE(slider->value(), 0);
+        QTest::keyClick(slider, Qt::Key_PageDown);
+        QCOMPARE(slider->Pledge(), 0.0);
+        QTest::keyClick(slider, Qt::Key_End);
+        QCOMPARE(slider->Pledge(), slider->MaximumPledge());
+        QCOMPARE(slider->value(), TPledgeSlider::kPositions);
+        QCOMPARE(Figure("lblR3C5")->text(), QString("1"));  // paid off in one month
+        QTRY_COMPARE(P->Rows("SELECT PledgeMoney FROM Plan").value(0).value(0).toDouble(), slider->MaximumPledge());
+    }
 
     // One change on the plan panel or in the one-off editor, with the dashboard shown,
     // recomputes and redraws it exactly once.
