@@ -31,6 +31,33 @@ void WholeRefresh(benchmark::State& state, bool largePlan) {
     state.counters["months"] = dashboard.Texts().BarMonthsKelvo;
 }
 
+// One step of a drag of the pledge slider: every figure recomputed in memory for the new pledge
+// (and the three of the "What would more do?" line), every label, both charts and the warning
+// strip updated, and the tab painted. The thumb travels to and fro over the whole scale.
+void DragStep(benchmark::State& state, bool largePlan) {
+    TPlanFile file(largePlan);
+    TEngineOps engine(file.Con());
+    TPlanResults results(engine);
+    TfDebtReduction dashboard(engine, results);
+    dashboard.resize(974 - 240, 547 - 60);
+    dashboard.show();
+    dashboard.UpdateDataLabels();  // the plan read once, as when the tab is shown
+    TPledgeSlider& slider = *dashboard.sldPledge;
+    slider.setSliderDown(true);
+    int position = 0, step = 97;
+    for (auto _ : state) {
+        position += step;
+        if (position <= 0 || position >= TPledgeSlider::kPositions) step = -step;
+        slider.setValue(position);
+        // The labels and charts take their new values and the whole tab is painted once, as the
+        // window system's next frame would paint it.
+        dashboard.update();
+        QCoreApplication::processEvents();
+    }
+    slider.setSliderDown(false);
+    state.counters["maxPledge"] = slider.MaximumPledge();
+}
+
 // Only the figures read back and turned into texts, the schedules already in their tables.
 void Texts(benchmark::State& state, bool largePlan) {
     TPlanFile file(largePlan);
@@ -46,6 +73,12 @@ void BM_DashboardTexts_SamplePlan(benchmark::State& state) {
 void BM_DashboardTexts_50Debts(benchmark::State& state) {
     Texts(state, true);
 }
+void BM_DragStep_SamplePlan(benchmark::State& state) {
+    DragStep(state, false);
+}
+void BM_DragStep_50Debts(benchmark::State& state) {
+    DragStep(state, true);
+}
 void BM_DashboardWholeRefresh_SamplePlan(benchmark::State& state) {
     WholeRefresh(state, false);
 }
@@ -57,6 +90,8 @@ void BM_DashboardWholeRefresh_50Debts(benchmark::State& state) {
 
 BENCHMARK(BM_DashboardTexts_SamplePlan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DashboardTexts_50Debts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStep_SamplePlan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStep_50Debts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DashboardWholeRefresh_SamplePlan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DashboardWholeRefresh_50Debts)->Unit(benchmark::kMillisecond);
 
