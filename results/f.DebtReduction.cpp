@@ -128,12 +128,12 @@ TPledgeSlider::TPledgeSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) 
 
 double TPledgeSlider::PledgeAt(int position) const {
     const double share = double(std::clamp(position, 0, kPositions)) / kPositions;
-    return std::round(FMaximum * share * share);
+    return std::round(FMaximum * share * share * share);
 }
 
 int TPledgeSlider::PositionOf(double pledge) const {
     if (!(pledge > 0)) return 0;
-    return int(std::lround(kPositions * std::sqrt(std::min(pledge / FMaximum, 1.0))));
+    return int(std::lround(kPositions * std::cbrt(std::min(pledge / FMaximum, 1.0))));
 }
 
 void TPledgeSlider::SetPledge(double pledge) {
@@ -465,6 +465,7 @@ void TfDebtReduction::SyncPledgeSlider() {
     sldPledge->SetMaximumPledge(FPreview.OneMonthPayoffPledge());
     sldPledge->SetPledge(FPreview.StoredPledge());
     lblPledgeAmount->setText(PledgeText(FPreview.StoredPledge()));
+    lblPledgeAmount->setAccessibleDescription(lblPledgeAmount->text());
     sldPledge->setAccessibleDescription(QStringLiteral("Debt-free date %1").arg(FTexts.KelvoDebtFreeDate));
     ShowWhatMore(FPreview.StoredPledge());
 }
@@ -474,6 +475,7 @@ void TfDebtReduction::TryPledge(double pledge) {
     FTried = true;
     ShowTexts(FPreview.Texts(pledge));
     lblPledgeAmount->setText(PledgeText(pledge));
+    lblPledgeAmount->setAccessibleDescription(lblPledgeAmount->text());
     ShowWhatMore(pledge);
     emit PledgeTried(QString::number(pledge, 'f', 0));
 }
@@ -482,11 +484,7 @@ void TfDebtReduction::ShowWhatMore(double pledge) {
     QStringList steps;
     for (double more : kMoreSteps) {
         const TDashboardTexts t = FPreview.Texts(pledge + more);
-        steps << QStringLiteral("+%1: %2, %3 saved")
-                     .arg(PledgeText(more),
-                          t.KelvoDebtFreeDate == kNotPaidOffText ? t.KelvoDebtFreeDate
-                                                                  : "debt-free " + t.KelvoDebtFreeDate,
-                          t.InterestSaved);
+        steps << QStringLiteral("+%1: %2, %3 saved").arg(PledgeText(more), t.KelvoDebtFreeDate, t.InterestSaved);
     }
     lblWhatMore->setText(QStringLiteral("What would more do? ") + steps.join(QStringLiteral("  \u00B7  ")));
     lblWhatMore->setAccessibleDescription(lblWhatMore->text());

@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
-// The pledge slider: a whole pledge from 0 to a maximum, on a square scale that gives the low
-// amounts most of the travel. Its position is only where the thumb sits; the pledge is its value
+// The pledge slider: a whole pledge from 0 to a maximum, on a cubic scale that gives the low
+// amounts most of the travel (a tenth of the way is a thousandth of the maximum). Its position is only where the thumb sits; the pledge is its value
 // for the keys (1, 25, the ends) and for screen readers.
 class TPledgeSlider : public QSlider {
     Q_OBJECT

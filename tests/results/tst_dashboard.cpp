@@ -211,6 +211,7 @@ private slots:
             slider->setSliderPosition(slider->PositionOf(pledge));
             pledge = slider->Pledge();  // the whole pledge under the thumb
             QCOMPARE(fDebtReduction->lblPledgeAmount->text(), WholeNumberText(pledge));
+            QCOMPARE(fDebtReduction->lblPledgeAmount->accessibleDescription(), WholeNumberText(pledge));
             QCOMPARE(fPlan->edPledgeMoney->text(), QString::number(pledge, 'f', 0));
             QCOMPARE(Figure("lblR3C6")->text(), fDebtReduction->Texts().KelvoDebtFreeDate);
             QCOMPARE(Figure("lblR3C6")->accessibleDescription(), fDebtReduction->Texts().KelvoDebtFreeDate);
