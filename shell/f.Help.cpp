@@ -194,7 +194,12 @@ TfHelp::TfHelp(QWidget* owner) : QDialog(owner), FOwner(owner) {
     split->addWidget(side);
     split->addWidget(tbPage);
     split->setStretchFactor(1, 1);
-    split->setSizes({230, 620});
+    split->setSizes({290, 610});
+    for (QListWidget* list : {lstResults, lstContents}) {
+        list->setWordWrap(true);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setResizeMode(QListView::Adjust);
+    }
     outer->addWidget(split, 1);
     resize(900, 640);
 
@@ -228,8 +233,16 @@ TfHelp::TfHelp(QWidget* owner) : QDialog(owner), FOwner(owner) {
     };
     connect(lstContents, &QListWidget::itemActivated, this, openItem);
     connect(lstContents, &QListWidget::itemClicked, this, openItem);
-    connect(lstResults, &QListWidget::itemActivated, this, openItem);
-    connect(lstResults, &QListWidget::itemClicked, this, openItem);
+    // A result opens at the first place the search's first word is found, selected.
+    const auto openResult = [this](QListWidgetItem* item) {
+        if (!item) return;
+        Open(PageUrl(item->data(Qt::UserRole).toString()));
+        const QString word = edSearch->text().simplified().section(' ', 0, 0);
+        tbPage->moveCursor(QTextCursor::Start);
+        if (!word.isEmpty()) tbPage->find(word);
+    };
+    connect(lstResults, &QListWidget::itemActivated, this, openResult);
+    connect(lstResults, &QListWidget::itemClicked, this, openResult);
     // Down from the search box goes into the results, as in a browser's search field.
     edSearch->installEventFilter(this);
     // The theme changes the page's link colour, which is set when a page is laid out.
@@ -281,7 +294,7 @@ bool TfHelp::eventFilter(QObject* watched, QEvent* event) {
         if ((key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) && lstResults->count() > 0) {
             lstResults->setFocus(Qt::TabFocusReason);
             if (!lstResults->currentItem()) lstResults->setCurrentRow(0);
-            if (key != Qt::Key_Down) Open(PageUrl(lstResults->currentItem()->data(Qt::UserRole).toString()));
+            if (key != Qt::Key_Down) emit lstResults->itemActivated(lstResults->currentItem());
             return true;
         }
     }
