@@ -14,3 +14,8 @@ QString RefusedAddressText(const QString& address);
 // the desktop back.
 using TUrlResponder = std::function<void(const QString& address)>;
 TUrlResponder SetUrlResponder(TUrlResponder responder);
+// Below the responder: the desktop's own answer, true when it took the address. Tests stand in a
+// desktop that refuses. Returns the previous one.
+class QUrl;
+using TDesktopOpener = std::function<bool(const QUrl& url)>;
+TDesktopOpener SetDesktopOpener(TDesktopOpener opener);
