@@ -2,7 +2,7 @@
 
 #include "u.AppInfo.h"
 #include "u.KTCalcs.h"
-#include "u.OpenURL.h"
+#include "u.GetHelp.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -136,6 +136,6 @@ void TfGoalpost::FillDebtFreeDates() {
 void TfGoalpost::Button1Click() { FChosenMonths = cbDebtFreeDate->currentIndex() + 1; }
 
 void TfGoalpost::Button3Click() {
-    OpenURL(TAppinfo::HelpBaseURL + QStringLiteral("help.php?topic=debtfreedate"));
+    ShowHelpPage(QStringLiteral("debtfreedate"));
     Button3->clearFocus();
 }

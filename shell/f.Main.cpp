@@ -5,6 +5,7 @@
 #include "f.Chooser.h"
 #include "f.DebtReduction.h"
 #include "f.Debts.h"
+#include "f.Help.h"
 #include "f.Oneoffs.h"
 #include "f.PaymentRec.h"
 #include "f.Plan.h"
@@ -14,6 +15,7 @@
 #include "u.AppInfo.h"
 #include "u.AppWindow.h"
 #include "u.EngineOps.h"
+#include "u.GetHelp.h"
 #include "u.Messages.h"
 #include "u.OpenURL.h"
 #include "u.PaymentPlan.h"
@@ -79,6 +81,7 @@ TfMain::TfMain(TdmSQLite& store, QWidget* parent) : QMainWindow(parent), FStore(
     FEngine = std::make_unique<TEngineOps>(FStore.conSQLite);
     FResults = std::make_unique<TPlanResults>(*FEngine);
     InstallAccessibleTabs();  // disabled and hidden tabs reported as they are
+    SetHelpPageOpener([this](const QString& topic) { ShowHelp(topic); });
     CreateMenus();
     CreateLayout();  // creates the embedded screens in their order
     ConnectScreens();
@@ -97,6 +100,14 @@ TfMain::~TfMain() {
     // The screens go after the engine service: none may reach it any more.
     FEngine->SetObserver(nullptr);
     if (TAppWindow::MainWindow == this) TAppWindow::MainWindow = nullptr;
+    SetHelpPageOpener(nullptr);
+}
+
+TfHelp* TfMain::HelpWindow() const { return FHelp; }
+
+void TfMain::ShowHelp(const QString& topic) {
+    if (!FHelp) FHelp = new TfHelp(this);
+    FHelp->ShowTopic(topic);
 }
 
 void TfMain::CreateMenus() {
@@ -164,6 +175,9 @@ void TfMain::CreateMenus() {
 
     mbHelp = mbMain->addMenu(QStringLiteral("&Help"));
     mbHelp->setObjectName(QStringLiteral("mbHelp"));
+    mbHelpContents = AddItem(mbHelp, "mbHelpContents", QStringLiteral("Contents"));
+    // F1 where no field has a page of its own: the fields take it first.
+    mbHelpContents->setShortcut(QKeySequence::HelpContents);
     mbOnlineHelp = AddItem(mbHelp, "mbOnlineHelp", QStringLiteral("Online Help"));
     mbYouTubeVideos = AddItem(mbHelp, "mbYouTubeVideos", QStringLiteral("YouTube Videos"));
     mbHelp->addSeparator()->setObjectName(QStringLiteral("mnuHelpSpacer"));
@@ -187,6 +201,7 @@ void TfMain::CreateMenus() {
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
         resize(1070, 601);
     });
+    connect(mbHelpContents, &QAction::triggered, this, Guarded([this] { ShowHelp(QStringLiteral("general")); }));
     connect(mbOnlineHelp, &QAction::triggered, this, Guarded([] { OpenURL(TAppinfo::HelpBaseURL); }));
     connect(mbYouTubeVideos, &QAction::triggered, this, Guarded([] { OpenURL(TAppinfo::VideosURL); }));
     connect(mnuSendFeedback, &QAction::triggered, this, Guarded([] { OpenURL(TAppinfo::FeedbackMailTo); }));

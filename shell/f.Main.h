@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
@@ -25,6 +26,7 @@ class TfDebtReduction;
 class TfDebts;
 class TfOneoffs;
 class TfPaymentRec;
+class TfHelp;
 class TfPlan;
 class TfReports;
 
@@ -34,6 +36,11 @@ public:
     // Works on the plan store's working plan; makes every screen and connects them.
     explicit TfMain(TdmSQLite& store, QWidget* parent = nullptr);
     ~TfMain() override;
+
+    // The one help window, made at its first use and reused: the page of a topic, brought to the
+    // front. Every F1 and Help button of the program comes here.
+    void ShowHelp(const QString& topic);
+    TfHelp* HelpWindow() const;
 
     // Appends a line to the diagnostic log; with IncludeModified a "Modified = True/False" line.
     void Log(const QString& AValue, bool IncludeModified = false);
@@ -83,6 +90,7 @@ public:
     QAction* mbThemeLight = nullptr;
     QAction* mbThemeDark = nullptr;
     QMenu* mbHelp = nullptr;
+    QAction* mbHelpContents = nullptr;
     QAction* mbOnlineHelp = nullptr;
     QAction* mbYouTubeVideos = nullptr;
     QAction* mnuSendFeedback = nullptr;
@@ -141,4 +149,5 @@ private:
     std::unique_ptr<TEngineOps> FEngine;
     // The one source of current results for the dashboard, the reports and the export.
     std::unique_ptr<TPlanResults> FResults;
+    QPointer<TfHelp> FHelp;  // lent to a modal dialog while it is open
 };

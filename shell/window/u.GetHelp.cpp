@@ -24,13 +24,34 @@ QString HelpTopicOf(const QString& controlName) {
     return HelpTopics().value(controlName, QStringLiteral("general"));
 }
 
-void ShowHelpTopic(QObject* control) {
-    const QString name = control ? control->objectName() : QStringLiteral("unknown");
+namespace {
+
+THelpPageOpener& Opener() {
+    static THelpPageOpener opener;
+    return opener;
+}
+
+}  // namespace
+
+THelpPageOpener SetHelpPageOpener(THelpPageOpener opener) {
+    THelpPageOpener previous = Opener();
+    Opener() = std::move(opener);
+    return previous;
+}
+
+void ShowHelpPage(const QString& topic) {
     try {
-        OpenURL(TAppinfo::HelpBaseURL + QStringLiteral("help.php?topic=%1").arg(HelpTopicOf(name)));
+        if (Opener())
+            Opener()(topic);
+        else
+            OpenURL(TAppinfo::HelpBaseURL + QStringLiteral("help.php?topic=%1").arg(topic));
     } catch (const std::exception& e) {
         KtMsgDialog(QStringLiteral("Unable to open help page: ") + QString::fromUtf8(e.what()), 2);
     }
+}
+
+void ShowHelpTopic(QObject* control) {
+    ShowHelpPage(HelpTopicOf(control ? control->objectName() : QStringLiteral("unknown")));
 }
 
 void HelpKeyDown(QObject* control, int& Key) {

@@ -4,6 +4,7 @@
 #include "KelvoTestUtil.h"
 #include "u.AppInfo.h"
 #include "u.InstanceLock.h"
+#include "u.KTCalcs.h"
 #include "u.Sql.h"
 
 #include <QCryptographicHash>
@@ -38,6 +39,63 @@ QStringList FolderState(const QString& folder) {
         state << f.fileName() + ' ' + Hash(f.filePath()).toHex() + ' ' +
                      (f.fileName().endsWith("-shm") ? QString() : f.lastModified().toString(Qt::ISODateWithMs));
     return state;
+}
+
+}  // namespace
+
+// ---- the manual's figures ----
+//
+// Every figure the manual quotes carries a comment beside it,
+//   <!-- check: ARGS :: PATH = VALUE -->
+// ARGS is a kelvo-cli command run on the sample plans (or "minpay card|loan APR BALANCE" for the
+// debts editor's required minimum payment), PATH walks its JSON answer: a name, or
+// [Field=value,...] for the first element of a list that matches. The figure must also be
+// written in the page's own text, so a changed sentence cannot leave its check behind.
+
+namespace {
+
+QJsonValue Walk(QJsonValue value, const QString& path) {
+    static const QRegularExpression segments(R"((\[[^\]]*\]|[^.\[]+))");
+    for (auto it = segments.globalMatch(path); it.hasNext();) {
+        const QString seg = it.next().captured(1);
+        if (seg.startsWith('[')) {
+            const QStringList conditions = seg.mid(1, seg.size() - 2).split(',');
+            QJsonValue found;
+            for (const QJsonValue& element : value.toArray()) {
+                bool all = true;
+                for (const QString& c : conditions) {
+                    const QString field = c.section('=', 0, 0), wanted = c.section('=', 1);
+                    const QJsonValue v = element.toObject().value(field);
+                    all = all && (v.isString() ? v.toString() == wanted
+                                               : v.isDouble() && v.toDouble() == wanted.toDouble());
+                }
+                if (all) {
+                    found = element;
+                    break;
+                }
+            }
+            value = found;
+        } else {
+            value = value.toObject().value(seg);
+        }
+    }
+    return value;
+}
+
+// The ways a page may write the figure: as given, with thousands separated, with cents, and a
+// date as its month and year.
+QStringList WrittenForms(const QString& value) {
+    QStringList forms{value};
+    bool isNumber = false;
+    const double n = value.toDouble(&isNumber);
+    if (isNumber) {
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        forms << us.toString(n, 'f', value.contains('.') ? int(value.section('.', 1).size()) : 0)
+              << us.toString(n, 'f', 2);
+    }
+    const QDate date = QDate::fromString(value, Qt::ISODate);
+    if (date.isValid()) forms << DateText(date, QStringLiteral("MMMM yyyy"));
+    return forms;
 }
 
 }  // namespace
@@ -657,6 +715,54 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         QCOMPARE(Cli({"new-db", path}, env).exitCode, 0);
         QCOMPARE(Cli({"plans"}, env).exitCode, 0);
+    }
+    // Every figure the manual quotes is the engine's, and the page says it.
+    void manualFiguresAreTheEngines() {
+        static const QRegularExpression check(R"(<!--\s*check:\s*(.*?)\s*::\s*(.*?)\s+=\s+(.*?)\s*-->)",
+                                              QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression comment(R"(<!--.*?-->)", QRegularExpression::DotMatchesEverythingOption);
+        std::map<QString, QJsonDocument> answers;
+        int checks = 0;
+        QStringList faults;
+        const QDir manual(QStringLiteral(KELVO_MANUAL_DIR));
+        for (const QString& page : manual.entryList({"*.md"}, QDir::Files, QDir::Name)) {
+            const QString source = QString::fromUtf8(kelvotest::ReadAll(manual.filePath(page)));
+            const QString text = QString(source).remove(comment).simplified();
+            for (auto it = check.globalMatch(source); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                const QString args = m.captured(1), path = m.captured(2), expected = m.captured(3);
+                ++checks;
+                QString actual;
+                if (args.startsWith(QLatin1String("minpay "))) {
+                    // The debts editor's rule with the floor of a fresh install (25).
+                    const QStringList p = args.split(' ');
+                    const double apr = p.value(2).toDouble(), balance = p.value(3).toDouble();
+                    const double interest = std::round(balance * MonthlyRate(apr) * 100) / 100;
+                    const double suggested = p.value(1) == QLatin1String("card") ? MinPaymentPlus1Percent(apr, balance)
+                                                                                 : MinPaymentPlus5(apr, balance);
+                    const double value = path == QLatin1String("Interest") ? interest
+                                         : path == QLatin1String("Cover") ? std::floor(interest) + 1
+                                                                          : std::max(suggested, 25.0);
+                    actual = QString::number(value);
+                } else {
+                    QStringList command = args.split(' ', Qt::SkipEmptyParts);
+                    command << "--db" << FDb;
+                    if (!answers.count(args)) answers[args] = Json(command);
+                    const QJsonValue v = Walk(answers[args].isArray() ? QJsonValue(answers[args].array())
+                                                                      : QJsonValue(answers[args].object()),
+                                              path);
+                    actual = v.isDouble() ? QString::number(v.toDouble()) : v.toString();
+                }
+                const bool same = actual == expected || (!actual.isEmpty() && actual.toDouble() == expected.toDouble() &&
+                                                         QRegularExpression("^[0-9.]+$").match(expected).hasMatch());
+                if (!same) faults << QStringLiteral("%1: %2 :: %3 is %4, the page says %5").arg(page, args, path, actual, expected);
+                bool written = false;
+                for (const QString& form : WrittenForms(expected)) written = written || text.contains(form.simplified());
+                if (!written) faults << QStringLiteral("%1: %2 is checked but not written on the page").arg(page, expected);
+            }
+        }
+        QVERIFY2(checks > 0, "the manual's figures carry no checks");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "f.Plan.h"
 #include "u.AppInfo.h"
 #include "u.AppWindow.h"
+#include "u.GetHelp.h"
 #include "u.KelvoApplication.h"
 #include "u.Messages.h"
 #include "u.Modules.h"
@@ -78,6 +79,19 @@ public:
 
 private:
     TUrlResponder FPrevious;
+};
+
+// Records the help topics asked for, in place of the help window.
+class THelpRecorder {
+public:
+    THelpRecorder() {
+        FPrevious = SetHelpPageOpener([this](const QString& topic) { topics << topic; });
+    }
+    ~THelpRecorder() { SetHelpPageOpener(FPrevious); }
+    QStringList topics;
+
+private:
+    THelpPageOpener FPrevious;
 };
 
 // Runs act on the next modal dialog of type T once it is shown (polling, so it works with exec()).

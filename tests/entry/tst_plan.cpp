@@ -457,7 +457,7 @@ private slots:
     void helpKey() {
         QFETCH(QString, control);
         QFETCH(QString, topic);
-        TUrlRecorder urls;
+        THelpRecorder help;
         const QStringList path = control.split('/');
         QWidget* screen = path[0] == "fPlan" ? static_cast<QWidget*>(fPlan)
                         : path[0] == "fDebts" ? static_cast<QWidget*>(fDebts) : static_cast<QWidget*>(fOneoffs);
@@ -465,7 +465,7 @@ private slots:
         QVERIFY(w);
         w->setFocus();
         QTest::keyClick(w, Qt::Key_F1);
-        QCOMPARE(urls.opened, QStringList(TAppinfo::HelpBaseURL + "help.php?topic=" + topic));
+        QCOMPARE(help.topics, QStringList(topic));
     }
 };
 

@@ -464,7 +464,7 @@ private slots:
     void goalpostHelpKeepsTheDialogOpen() {
         P->Open(3);
         ShowDashboard();
-        TUrlRecorder urls;
+        THelpRecorder help;
         bool stillOpen = false;
         WhenShown<TfGoalpost>([&](TfGoalpost* dialog) {
             QTest::mouseClick(dialog->Button3, Qt::LeftButton);
@@ -474,7 +474,7 @@ private slots:
         });
         QTest::mouseClick(fDebtReduction->lblDebtFreeDate, Qt::LeftButton);
         QVERIFY(stillOpen);
-        QCOMPARE(urls.opened, QStringList(TAppinfo::HelpBaseURL + "help.php?topic=debtfreedate"));
+        QCOMPARE(help.topics, QStringList("debtfreedate"));
     }
 
     void goalpostDialog() {

@@ -2,6 +2,9 @@
 // chooser and Save As dialogs, themes, preferences and the About box.
 #include "KelvoGuiTestUtil.h"
 #include "f.About.h"
+#include "f.Goalpost.h"
+#include "f.Help.h"
+#include "u.GetHelp.h"
 #include "f.Reports.h"
 #include "u.DashboardCharts.h"
 #include "f.Chooser.h"
@@ -13,6 +16,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+#include <QRegularExpression>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -650,6 +656,136 @@ private slots:
         QTest::mouseClick(about.Panel1, Qt::LeftButton, {}, QPoint(10, 200));
         QVERIFY(!about.isVisible());
         TAppWindow::SetThemeStyle(0);
+    }
+
+    // ---- help ----
+
+    // Every topic the program can ask for has a page with a title; the dialogs' topics too.
+    void everyHelpTopicHasAPage_data() {
+        QTest::addColumn<QString>("topic");
+        QStringList topics = HelpTopics().values();
+        topics << "debtfreedate" << "general";
+        topics.removeDuplicates();
+        topics.sort();
+        for (const QString& topic : topics) QTest::newRow(qPrintable(topic)) << topic;
+    }
+    void everyHelpTopicHasAPage() {
+        QFETCH(QString, topic);
+        QVERIFY(TfHelp::Pages().contains(topic + ".md"));
+        QVERIFY(!TfHelp::PageTitle(topic + ".md").isEmpty());
+    }
+
+    // Every link between pages leads to a page; the general page comes first in the contents.
+    void everyManualLinkResolves() {
+        static const QRegularExpression link(R"(\]\(([^)\s]+)\))");
+        QStringList broken;
+        const QStringList pages = TfHelp::Pages();
+        for (const QString& page : pages) {
+            const QString text = TfHelp::PageText(page);
+            QVERIFY2(!text.contains("<!--"), qPrintable(page));
+            for (auto it = link.globalMatch(text); it.hasNext();) {
+                const QUrl target = TfHelp::PageUrl(page).resolved(QUrl(it.next().captured(1)));
+                if (target.scheme() != "qrc" || !pages.contains(target.fileName()))
+                    broken << page + " -> " + target.toString();
+            }
+        }
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join('\n')));
+        QCOMPARE(pages.first(), QString("general.md"));
+    }
+
+    // F1 in a field opens its page in the one help window, in front; Escape closes it.
+    void f1OpensTheFieldsPage_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("APR") << "edAPR" << "apr.md";
+        QTest::newRow("payment") << "edPayment" << "payment.md";
+        QTest::newRow("pledge") << "edPledgeMoney" << "pledge-money.md";
+        QTest::newRow("plan type") << "rbDeferred" << "pledge-money.md";
+        QTest::newRow("one-off amount") << "nbOneOffAmount" << "oneoff-amount.md";
+        QTest::newRow("one-offs grid") << "sgPayments" << "one-offs.md";
+        QTest::newRow("start month") << "dtStartMonth" << "start-month.md";
+    }
+    void f1OpensTheFieldsPage() {
+        QFETCH(QString, control);
+        QFETCH(QString, page);
+        TProgram program;
+        TfMain* main = program.main.get();
+        TUrlRecorder urls;
+        auto* field = main->findChild<QWidget*>(control);
+        QVERIFY(field);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_F1);
+        TfHelp* help = main->HelpWindow();
+        QVERIFY(help);
+        QCOMPARE(help->CurrentSource(), QUrl("qrc:/manual/" + page));
+        QVERIFY(help->isVisible());
+        QVERIFY(urls.opened.isEmpty());  // nothing goes to the web
+        QVERIFY(help->tbPage->toPlainText().startsWith(TfHelp::PageTitle(page)));
+
+        // A second F1 reuses the window; Escape closes it.
+        main->activateWindow();
+        main->fDebts->edAPR->setFocus();
+        QTest::keyClick(main->fDebts->edAPR, Qt::Key_F1);
+        QCOMPARE(main->HelpWindow(), help);
+        QCOMPARE(help->CurrentSource(), QUrl("qrc:/manual/apr.md"));
+        QTest::keyClick(help->tbPage, Qt::Key_Escape);
+        QVERIFY(!help->isVisible());
+
+        main->mbHelpContents->trigger();
+        QCOMPARE(help->CurrentSource(), QUrl("qrc:/manual/general.md"));
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QTest::keyClick(help->tbPage, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(help->CurrentSource(), QUrl("qrc:/manual/apr.md"));
+    }
+
+    // Searching as one types lists the pages; Enter opens the first, links lead on, Back returns.
+    void searchFindsTheStrategiesPage() {
+        TProgram program;
+        TfMain* main = program.main.get();
+        main->ShowHelp("apr");
+        TfHelp* help = main->HelpWindow();
+        QTest::keyClicks(help->edSearch, "snowball");
+        QVERIFY(help->lstResults->isVisible());
+        QStringList titles;
+        for (int i = 0; i < help->lstResults->count(); ++i) titles << help->lstResults->item(i)->text();
+        QVERIFY2(titles.contains(TfHelp::PageTitle("strategies.md")), qPrintable(titles.join(", ")));
+        QVERIFY(TfHelp::Search("SNOWBALL avalanche").contains("strategies.md"));
+        QVERIFY(TfHelp::Search("no-such-word-anywhere").isEmpty());
+        QTest::keyClick(help->edSearch, Qt::Key_Return);
+        const QUrl first("qrc:/manual/" + TfHelp::Search("snowball").first());
+        QCOMPARE(help->CurrentSource(), first);
+        emit help->tbPage->anchorClicked(QUrl("compare.md"));
+        QCOMPARE(help->CurrentSource(), QUrl("qrc:/manual/compare.md"));
+        help->btnBack->click();
+        QCOMPARE(help->CurrentSource(), first);
+        const qreal size = help->tbPage->font().pointSizeF();
+        help->btnZoomIn->click();
+        QVERIFY(help->tbPage->font().pointSizeF() > size);
+    }
+
+    // The Goalpost's Help opens its page beside it: the dialog stays open and the help window
+    // is lent to it while it is; afterwards the window belongs to the main window again.
+    void goalpostHelpKeepsTheDialogOpen() {
+        TProgram program;
+        TfMain* main = program.main.get();
+        TfGoalpost dialog(main);
+        dialog.InitializeGoalpost(12, QDate(2025, 6, 1));
+        bool stayedOpen = false;
+        QWidget* parentWhileOpen = nullptr;
+        QUrl source;
+        WhenShown<TfGoalpost>([&](TfGoalpost* shown) {
+            QTest::mouseClick(shown->Button3, Qt::LeftButton);
+            stayedOpen = shown->isVisible();
+            source = main->HelpWindow() ? main->HelpWindow()->CurrentSource() : QUrl();
+            parentWhileOpen = main->HelpWindow() ? main->HelpWindow()->parentWidget() : nullptr;
+            shown->reject();
+        });
+        dialog.exec();
+        QVERIFY(stayedOpen);
+        QCOMPARE(source, QUrl("qrc:/manual/debtfreedate.md"));
+        QCOMPARE(parentWhileOpen, &dialog);
+        QCOMPARE(main->HelpWindow()->parentWidget(), main);
+        QVERIFY(main->HelpWindow()->isVisible());
     }
 };
 

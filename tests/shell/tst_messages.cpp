@@ -122,6 +122,24 @@ private slots:
         QCOMPARE(edit.text(), QString("ab"));
     }
 
+    // A desktop that takes no address: the message names it so it can be copied.
+    void refusedAddressIsNamed() {
+        TMessageRecorder messages;
+        const TUrlResponder previousResponder = SetUrlResponder(nullptr);
+        QStringList asked;
+        const TDesktopOpener previous = SetDesktopOpener([&asked](const QUrl& url) {
+            asked << url.toString();
+            return false;
+        });
+        OpenURL("https://www.example.com/videos?list=1");
+        SetDesktopOpener(previous);
+        SetUrlResponder(previousResponder);
+        QCOMPARE(asked, QStringList{"https://www.example.com/videos?list=1"});
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY2(messages.shown[0].text.endsWith("\r\n\r\nhttps://www.example.com/videos?list=1"),
+                 qPrintable(messages.shown[0].text));
+    }
+
     void failedHelpPageIsReported() {
         TMessageRecorder messages;
         const TUrlResponder previous = SetUrlResponder([](const QString&) { throw std::runtime_error("no browser"); });
