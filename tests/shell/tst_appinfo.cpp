@@ -43,8 +43,10 @@ private slots:
     void init() {
         FHome = std::make_unique<QTemporaryDir>();
         kelvotest::IsolateHome(*FHome);
-        FMinTicks.clear();
-        FThemeTicks.clear();
+        // Emptied without keeping storage: Qt 6.4 compares a list that holds storage with an empty
+        // one through memcmp with a null pointer, which UndefinedBehaviorSanitizer rejects.
+        FMinTicks = {};
+        FThemeTicks = {};
         TAppinfo::OnMinPmtAllowedTicked = [this](int v) { FMinTicks << v; };
         TAppWindow::OnThemeStyleTicked = [this](int v) { FThemeTicks << v; };
         TAppinfo::MinPmtAllowed = 25;
