@@ -61,7 +61,12 @@ TfDebts::TfDebts(TdmSQLite& store, QWidget* parent) : QWidget(parent), FStore(st
     CreateControls();
 }
 
-TfDebts::~TfDebts() = default;
+// The grid outlives this part of the screen: as it is destroyed its header still announces new
+// geometries, which must not reach a screen whose fields are already gone.
+TfDebts::~TfDebts() {
+    disconnect(sgDebts->horizontalHeader(), nullptr, this, nullptr);
+    disconnect(sgDebts->horizontalScrollBar(), nullptr, this, nullptr);
+}
 
 void TfDebts::CreateControls() {
     auto* lytDebts = new QVBoxLayout(this);

@@ -31,22 +31,26 @@ const QLocale& NumberLocale() {
 // Per-grid state: the column descriptions, and the wheel and keyboard hooks.
 class TGridInfo : public QObject {
 public:
-    TGridInfo(QTableWidget* grid, const QList<TGridColumn>& columns) : QObject(grid), Grid(grid), Columns(columns) {
+    TGridInfo(QTableWidget* grid, const QList<TGridColumn>& columns)
+        : QObject(grid), Grid(grid), Viewport(grid->viewport()), Columns(columns) {
         setObjectName(QStringLiteral("kelvoGridInfo"));
-        grid->viewport()->installEventFilter(this);
+        Viewport->installEventFilter(this);
         grid->installEventFilter(this);
     }
 
     QTableWidget* Grid;
+    // Kept from the start: the viewport still sends events while the grid is being destroyed,
+    // when the grid can no longer be asked for it.
+    QWidget* Viewport;
     QList<TGridColumn> Columns;
     TCellClickHandler ClickHandler;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == Grid->viewport() && event->type() == QEvent::Resize) {
+        if (watched == Viewport && event->type() == QEvent::Resize) {
             FitGridColumns(Grid);
             return false;
         }
-        if (watched == Grid->viewport() && event->type() == QEvent::Wheel) {
+        if (watched == Viewport && event->type() == QEvent::Wheel) {
             auto* wheel = static_cast<QWheelEvent*>(event);
             const int delta = wheel->angleDelta().y();
             if (GridMouseWheel(Grid, delta)) {

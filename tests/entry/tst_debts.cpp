@@ -518,6 +518,8 @@ private slots:
         QCOMPARE(GridColumnTexts(alone.sgDebts, TfDebts::colCreditorName).first(), QString("MasterCard"));
         QCOMPARE(Value(store.conSQLite, "SELECT Strategy FROM Plan").toString(), QString("Custom"));
         QVERIFY(D->shown.isEmpty());
+        // The screen is destroyed while shown: as its window closes, the grid's header still
+        // announces new geometries, which must not reach the screen's own part, already gone.
     }
 
     void repeatedHeaderClicksKeepMovingTheSelectedDebt() {

@@ -43,8 +43,10 @@ private slots:
     void init() {
         FHome = std::make_unique<QTemporaryDir>();
         kelvotest::IsolateHome(*FHome);
-        FMinTicks.clear();
-        FThemeTicks.clear();
+        // Emptied without keeping storage: Qt 6.4 compares a list that holds storage with an empty
+        // one through memcmp with a null pointer, which UndefinedBehaviorSanitizer rejects.
+        FMinTicks = {};
+        FThemeTicks = {};
         disconnect(&TAppinfo::Signals(), nullptr, this, nullptr);
         connect(&TAppinfo::Signals(), &TAppSignals::MinPmtAllowedTicked, this, [this](int v) { FMinTicks << v; });
         connect(&TAppinfo::Signals(), &TAppSignals::ThemeStyleTicked, this, [this](int v) { FThemeTicks << v; });
