@@ -63,7 +63,7 @@ QString ManSynopsis(const TCliCommand& c) {
 const std::vector<TCliCommand>& CliCommands() {
     static const std::vector<TCliCommand> commands{
         {"new-db", "FILE", "Writes a new plan file holding the three sample plans; FILE must not exist yet",
-         {}, "kelvo-cli new-db my-plans.db"},
+         {}, "kelvo-cli new-db my-plans.db", "the plan file to create"},
         {"plans", {}, "Lists the saved plans with their numbers, as JSON", {DbOption()},
          "kelvo-cli plans --db my-plans.db"},
         {"summary", {}, "The Debt Reduction figures of a plan, as JSON: interest, months and "
@@ -133,7 +133,7 @@ QString CliCommandHelp(const TCliCommand& c) {
                                                : left.leftJustified(kOptionColumn);
         return left + man::Wrap(meaning, kWidth, kOptionColumn) + '\n';
     };
-    if (!c.Operands.isEmpty()) text += row(c.Operands, QStringLiteral("the file to create"));
+    if (!c.Operands.isEmpty()) text += row(c.Operands, c.OperandsMeaning);
     for (const TCliOption& o : c.Options)
         text += row(o.Name + ' ' + o.Value, o.Meaning + (o.Required ? QStringLiteral(" (required)") : QString()));
     return text + QStringLiteral("\nExample:\n  ") + c.Example + '\n';
@@ -154,7 +154,7 @@ QString CliManPage() {
     for (const TCliCommand& c : CliCommands()) {
         page += man::Subsection(c.Name) + QStringLiteral(".B \"") + ManSynopsis(c) + QStringLiteral("\"\n") +
                 man::Paragraph(c.Summary + '.');
-        if (!c.Operands.isEmpty()) page += man::Item(c.Operands, QStringLiteral("the file to create."));
+        if (!c.Operands.isEmpty()) page += man::Item(c.Operands, c.OperandsMeaning + '.');
         for (const TCliOption& o : c.Options)
             page += man::Item(o.Name + ' ' + o.Value,
                               o.Meaning + (o.Required ? QStringLiteral(" (required).") : QStringLiteral(".")));

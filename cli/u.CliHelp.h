@@ -20,6 +20,7 @@ struct TCliCommand {
     QString Summary;
     std::vector<TCliOption> Options;
     QString Example;  // one complete command line
+    QString OperandsMeaning = {};  // what the operands are, when there are any
 };
 
 const std::vector<TCliCommand>& CliCommands();

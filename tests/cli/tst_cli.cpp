@@ -732,6 +732,7 @@ private slots:
                 QVERIFY2(out.startsWith("Usage: kelvo-cli " + command.Name), qPrintable(out));
                 QVERIFY2(out.contains("Example:\n  " + command.Example + '\n'), qPrintable(command.Name));
                 QVERIFY2(command.Example.startsWith("kelvo-cli " + command.Name + ' '), qPrintable(command.Example));
+                QVERIFY(command.Operands.isEmpty() || !command.OperandsMeaning.isEmpty());
                 for (const TCliOption& option : command.Options) {
                     QVERIFY2(!option.Meaning.trimmed().isEmpty(), qPrintable(command.Name + ' ' + option.Name));
                     QVERIFY2(out.contains(QRegularExpression("\n  " + QRegularExpression::escape(option.Name) + ' ')),
