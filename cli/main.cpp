@@ -2,6 +2,7 @@
 // database into memory and works only on that copy: the file itself is never written.
 #include "dm.SQLite.h"
 #include "u.AppInfo.h"
+#include "u.CliHelp.h"
 #include "u.CliOutput.h"
 #include "u.Clock.h"
 #include "u.DashboardTexts.h"
@@ -31,25 +32,6 @@
 #include <optional>
 
 namespace {
-
-const char* const kUsage =
-    "Usage:\n"
-    "  kelvo-cli new-db FILE\n"
-    "  kelvo-cli plans [--db FILE]\n"
-    "  kelvo-cli summary --plan ID [--db FILE] [--min-payment N]\n"
-    "  kelvo-cli schedule --plan ID --kind min|kelvo [--db FILE] [--min-payment N] [--pledge X]\n"
-    "                     [--format csv|json]\n"
-    "  kelvo-cli goalpost --plan ID --months N [--db FILE]\n"
-    "  kelvo-cli compare --plan ID [--db FILE] [--min-payment N]\n"
-    "  kelvo-cli dashboard --plan ID [--db FILE] [--min-payment N]\n"
-    "  kelvo-cli report --plan ID --kind savings|summary|payment|balance|interest|worksheet\n"
-    "                   --out FILE.pdf|FILE.png|FILE.txt [--db FILE] [--min-payment N]\n"
-    "                   [--date YYYY-MM-DD]\n"
-    "\n"
-    "--db defaults to the planner's own database; --min-payment (the smallest minimum payment)\n"
-    "to 25. The database is read into memory and never changed. report writes a PDF, the first\n"
-    "page as a PNG picture, or the printed items as text; --date is the date prepared (today by\n"
-    "default). The worksheet needs no plan.\n";
 
 // A mistake in the command line: exit 2 with the usage text.
 struct EUsage {
@@ -86,13 +68,19 @@ struct TArgs {
     }
 };
 
-TArgs ParseArgs(const QStringList& args, const std::map<QString, QStringList>& allowed) {
+// The options each command takes are those of its help table.
+bool TakesOption(const TCliCommand& command, const QString& name) {
+    for (const TCliOption& o : command.Options)
+        if (o.Name == name) return true;
+    return false;
+}
+
+TArgs ParseArgs(const QStringList& args) {
     if (args.isEmpty()) throw EUsage{QStringLiteral("no command given")};
     TArgs parsed;
     parsed.command = args.front();
-    const auto known = allowed.find(parsed.command);
-    if (known == allowed.end())
-        throw EUsage{QStringLiteral("unknown command \"%1\"").arg(parsed.command)};
+    const TCliCommand* known = FindCliCommand(parsed.command);
+    if (!known) throw EUsage{QStringLiteral("unknown command \"%1\"").arg(parsed.command)};
     for (int i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         if (!a.startsWith(QLatin1String("--"))) {
@@ -108,7 +96,7 @@ TArgs ParseArgs(const QStringList& args, const std::map<QString, QStringList>& a
             if (i + 1 >= args.size()) throw EUsage{QStringLiteral("%1 needs a value").arg(a)};
             value = args[++i];
         }
-        if (!known->second.contains(name))
+        if (!TakesOption(*known, name))
             throw EUsage{QStringLiteral("%1 does not take %2").arg(parsed.command, name)};
         if (parsed.options.count(name)) throw EUsage{QStringLiteral("%1 given twice").arg(name)};
         parsed.options[name] = value;
@@ -454,17 +442,7 @@ int Report(TSqlConnection& con, const TReportRequest& request, double minPayment
 }
 
 int Run(const QStringList& argv) {
-    const std::map<QString, QStringList> allowed{
-        {"new-db", {}},
-        {"plans", {"--db"}},
-        {"summary", {"--plan", "--db", "--min-payment"}},
-        {"schedule", {"--plan", "--kind", "--db", "--min-payment", "--pledge", "--format"}},
-        {"goalpost", {"--plan", "--months", "--db"}},
-        {"compare", {"--plan", "--db", "--min-payment"}},
-        {"dashboard", {"--plan", "--db", "--min-payment"}},
-        {"report", {"--plan", "--kind", "--out", "--db", "--min-payment", "--date"}},
-    };
-    const TArgs args = ParseArgs(argv, allowed);
+    const TArgs args = ParseArgs(argv);
     if (args.command == QLatin1String("new-db")) return NewDb(args);
     if (!args.positional.isEmpty())
         throw EUsage{QStringLiteral("unexpected argument \"%1\"").arg(args.positional.front())};
@@ -517,9 +495,51 @@ int Run(const QStringList& argv) {
     }
 }
 
+bool IsHelp(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
+
+void PrintText(const QString& text, FILE* to) {
+    const QByteArray utf8 = text.toUtf8();
+    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), to);
+}
+
+// Help, the version and the manual page need neither a plan nor Qt's application object.
+std::optional<int> AnswerHelp(int argc, char** argv) {
+    if (argc == 2 && IsHelp(argv[1])) {
+        PrintText(CliUsage(), stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        PrintText(QStringLiteral("kelvo-cli (%1)\n").arg(TAppinfo::AppTitle), stdout);
+        return 0;
+    }
+    // The build writes the manual page with this (kelvo-cli --man FILE).
+    if (argc == 3 && std::strcmp(argv[1], "--man") == 0) {
+        QSaveFile file(QString::fromLocal8Bit(argv[2]));
+        if (!file.open(QIODevice::WriteOnly) || file.write(CliManPage().toUtf8()) < 0 || !file.commit()) {
+            std::fprintf(stderr, "kelvo-cli: cannot write %s: %s\n", argv[2], file.errorString().toUtf8().constData());
+            return 1;
+        }
+        return 0;
+    }
+    // COMMAND --help, wherever --help stands after the command.
+    if (argc < 3) return std::nullopt;
+    for (int i = 2; i < argc; ++i) {
+        if (!IsHelp(argv[i])) continue;
+        if (const TCliCommand* command = FindCliCommand(QString::fromLocal8Bit(argv[1]))) {
+            PrintText(CliCommandHelp(*command), stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "kelvo-cli: unknown command \"%s\"\n\n", argv[1]);
+        PrintText(CliUsage(), stderr);
+        return 2;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> answered = AnswerHelp(argc, argv)) return *answered;
     // Reports need fonts and painting; every other command runs without a GUI platform.
     std::unique_ptr<QCoreApplication> app;
     if (argc > 1 && std::strcmp(argv[1], "report") == 0) {
@@ -538,16 +558,11 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QStringList args = app->arguments();
     args.removeFirst();
-    if (args.size() == 1 &&
-        (args.front() == QLatin1String("--help") || args.front() == QLatin1String("-h"))) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
     try {
         return Run(args);
     } catch (const EUsage& e) {
-        std::fprintf(stderr, "kelvo-cli: %s\n\n%s", OneLine(e.message).toUtf8().constData(),
-                     kUsage);
+        std::fprintf(stderr, "kelvo-cli: %s\n\n", OneLine(e.message).toUtf8().constData());
+        PrintText(CliUsage(), stderr);
         return 2;
     } catch (const EFailure& e) {
         std::fprintf(stderr, "kelvo-cli: %s\n", OneLine(e.message).toUtf8().constData());

@@ -3,6 +3,7 @@
 #include "KelvoSqlTestUtil.h"
 #include "KelvoTestUtil.h"
 #include "u.AppInfo.h"
+#include "u.CliHelp.h"
 #include "u.InstanceLock.h"
 #include "u.KTCalcs.h"
 #include "u.Sql.h"
@@ -716,6 +717,71 @@ private slots:
         QCOMPARE(Cli({"new-db", path}, env).exitCode, 0);
         QCOMPARE(Cli({"plans"}, env).exitCode, 0);
     }
+    // The options come from the parser's own table: `COMMAND --help` names every option the
+    // command accepts with its meaning, and the general help every command.
+    void helpOfEveryCommand() {
+        const TRun general = Cli({"--help"});
+        QCOMPARE(general.exitCode, 0);
+        QVERIFY(general.err.isEmpty());
+        for (const TCliCommand& command : CliCommands()) {
+            QVERIFY2(general.out.contains("kelvo-cli " + command.Name.toUtf8() + ' '), qPrintable(command.Name));
+            for (const char* help : {"--help", "-h"}) {
+                const TRun r = Cli({command.Name, help});
+                QCOMPARE(r.exitCode, 0);
+                const QString out = QString::fromUtf8(r.out);
+                QVERIFY2(out.startsWith("Usage: kelvo-cli " + command.Name), qPrintable(out));
+                QVERIFY2(out.contains("Example:\n  " + command.Example + '\n'), qPrintable(command.Name));
+                QVERIFY2(command.Example.startsWith("kelvo-cli " + command.Name + ' '), qPrintable(command.Example));
+                QVERIFY(command.Operands.isEmpty() || !command.OperandsMeaning.isEmpty());
+                for (const TCliOption& option : command.Options) {
+                    QVERIFY2(!option.Meaning.trimmed().isEmpty(), qPrintable(command.Name + ' ' + option.Name));
+                    QVERIFY2(out.contains(QRegularExpression("\n  " + QRegularExpression::escape(option.Name) + ' ')),
+                             qPrintable(command.Name + " --help lacks " + option.Name));
+                }
+            }
+        }
+        // --help anywhere after the command answers with the help and runs nothing.
+        const TRun later = Cli({"new-db", FDir.filePath("help.db"), "--help"});
+        QCOMPARE(later.exitCode, 0);
+        QVERIFY(!QFileInfo::exists(FDir.filePath("help.db")));
+        const TRun unknown = Cli({"export", "--help"});
+        QCOMPARE(unknown.exitCode, 2);
+        QVERIFY(unknown.err.contains("unknown command \"export\"") && unknown.err.contains("Usage:"));
+    }
+
+    // The manual page is written from the same table: every command with its options.
+    void manualPageHasEveryCommand() {
+        QFile page(qEnvironmentVariable("KELVO_BUILD_DIR") + "/man/kelvo-cli.1");
+        QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(page.fileName()));
+        const QString text = QString::fromUtf8(page.readAll());
+        QVERIFY(text.startsWith(".TH \"KELVO\\-CLI\" \"1\""));
+        const auto roff = [](QString s) { return s.replace("-", "\\-"); };
+        for (const TCliCommand& command : CliCommands()) {
+            QVERIFY2(text.contains(".SS \"" + roff(command.Name) + "\"\n"), qPrintable(command.Name));
+            for (const TCliOption& option : command.Options)
+                QVERIFY2(text.contains(".B \"" + roff(option.Name) + ' '), qPrintable(option.Name));
+        }
+    }
+
+    // The options the manual's kelvo-cli page quotes are ones the commands accept.
+    void manualQuotesRealOptions() {
+        QFile page(QStringLiteral(KELVO_MANUAL_DIR) + "/kelvo-cli.md");
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(page.readAll());
+        QSet<QString> known{"--help"};
+        for (const TCliCommand& command : CliCommands())
+            for (const TCliOption& option : command.Options) known << option.Name;
+        const QRegularExpression quoted("(?<![\\w-])--[a-z][a-z-]*");
+        int found = 0;
+        for (auto it = quoted.globalMatch(text); it.hasNext(); ++found) {
+            const QString option = it.next().captured();
+            QVERIFY2(known.contains(option), qPrintable(option));
+        }
+        QVERIFY(found > 0);
+        for (const TCliCommand& command : CliCommands())
+            QVERIFY2(text.contains("kelvo-cli " + command.Name), qPrintable(command.Name));
+    }
+
     // Every figure the manual quotes is the engine's, and the page says it.
     void manualFiguresAreTheEngines() {
         static const QRegularExpression check(R"(<!--\s*check:\s*(.*?)\s*::\s*(.*?)\s+=\s+(.*?)\s*-->)",

@@ -250,6 +250,65 @@ private slots:
         QVERIFY(!dmSQLite);
     }
 
+    // Help and the version are answered before the application object: with a display platform
+    // that does not exist, making one would abort, so exit 0 with the text shows no window was
+    // opened and no guard taken.
+    void helpAndVersionNeedNoWindow_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("--help") << "--help" << "Usage: kelvo [--help | --version]";
+        QTest::newRow("-h") << "-h" << "--version";
+        QTest::newRow("--version") << "--version" << TAppinfo::AppTitle + '\n';
+    }
+    void helpAndVersionNeedNoWindow() {
+        QFETCH(QString, option);
+        QFETCH(QString, says);
+        QProcessEnvironment env = EnvWithHome(FHome->path());
+        env.insert("QT_QPA_PLATFORM", "no-such-platform");
+        QProcess kelvo;
+        kelvo.setProcessEnvironment(env);
+        kelvo.start(KelvoBinary(), {option});
+        QVERIFY(kelvo.waitForFinished(20000));
+        QCOMPARE(kelvo.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(kelvo.exitCode(), 0);
+        const QString out = QString::fromUtf8(kelvo.readAllStandardOutput());
+        QVERIFY2(out.contains(says), qPrintable(out));
+        QVERIFY(!QFileInfo::exists(FHome->path() + "/share/Kelvotech"));
+    }
+
+    // Arguments Qt does not take as its own are refused with the usage; Qt's own pass.
+    void unknownArgumentsAreRefused_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("unknown option") << QStringList{"--frobnicate"} << "unknown option \"--frobnicate\"";
+        QTest::newRow("after Qt's own") << QStringList{"-style", "Fusion", "-x"} << "unknown option \"-x\"";
+        QTest::newRow("a file name") << QStringList{"plans.db"} << "unexpected argument \"plans.db\"";
+    }
+    void unknownArgumentsAreRefused() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, says);
+        QProcess kelvo;
+        kelvo.setProcessEnvironment(EnvWithHome(FHome->path()));
+        kelvo.start(KelvoBinary(), args);
+        QVERIFY(kelvo.waitForFinished(20000));
+        QCOMPARE(kelvo.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(kelvo.exitCode(), 2);
+        const QString err = QString::fromUtf8(kelvo.readAllStandardError());
+        QVERIFY2(err.contains("kelvo: " + says) && err.contains("Usage: kelvo"), qPrintable(err));
+        QVERIFY(kelvo.readAllStandardOutput().isEmpty());
+        QVERIFY(!QFileInfo::exists(FHome->path() + "/share/Kelvotech"));
+    }
+
+    // The manual page is the program's own, with each of its options.
+    void manualPageIsBuilt() {
+        QFile page(qEnvironmentVariable("KELVO_BUILD_DIR") + "/man/kelvo.1");
+        QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(page.fileName()));
+        const QString text = QString::fromUtf8(page.readAll());
+        QVERIFY(text.startsWith(".TH \"KELVO\" \"1\""));
+        for (const char* option : {"\\-h, \\-\\-help", "\\-\\-version", "kelvo\\-cli"})
+            QVERIFY2(text.contains(option), qPrintable(option));
+    }
+
     // The planner on a nearly full disk (a small file system of its own, in a namespace of its
     // own, with less room left than a preview picture takes): it starts without the pictures it
     // cannot write, and a file it cannot start without is named with "the disk is full".
