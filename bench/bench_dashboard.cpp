@@ -3,8 +3,8 @@
 // chart updated, and the tab painted.
 #include "BenchPlanFile.h"
 #include "f.DebtReduction.h"
-#include "u.DashboardTexts.h"
 #include "u.AppInfo.h"
+#include "u.DashboardTexts.h"
 #include "u.EngineOps.h"
 #include "u.PlanResults.h"
 
@@ -16,13 +16,22 @@ namespace {
 
 using kelvobench::TPlanFile;
 
+// The dashboard on a plan file, shown at the size it has in the first window.
+struct TShownDashboard {
+    explicit TShownDashboard(bool largePlan)
+        : file(largePlan), engine(file.Con()), results(engine), dashboard(engine, results) {
+        dashboard.resize(974 - 240, 547 - 60);
+        dashboard.show();
+    }
+    TPlanFile file;
+    TEngineOps engine;
+    TPlanResults results;
+    TfDebtReduction dashboard;
+};
+
 void WholeRefresh(benchmark::State& state, bool largePlan) {
-    TPlanFile file(largePlan);
-    TEngineOps engine(file.Con());
-    TPlanResults results(engine);
-    TfDebtReduction dashboard(engine, results);
-    dashboard.resize(974 - 240, 547 - 60);
-    dashboard.show();
+    TShownDashboard shown(largePlan);
+    TfDebtReduction& dashboard = shown.dashboard;
     for (auto _ : state) {
         dashboard.UpdateDataLabels();
         QCoreApplication::processEvents();  // the charts lay out their new values
@@ -35,12 +44,8 @@ void WholeRefresh(benchmark::State& state, bool largePlan) {
 // (and the three of the "What would more do?" line), every label, both charts and the warning
 // strip updated, and the tab painted. The thumb travels to and fro over the whole scale.
 void DragStep(benchmark::State& state, bool largePlan) {
-    TPlanFile file(largePlan);
-    TEngineOps engine(file.Con());
-    TPlanResults results(engine);
-    TfDebtReduction dashboard(engine, results);
-    dashboard.resize(974 - 240, 547 - 60);
-    dashboard.show();
+    TShownDashboard shown(largePlan);
+    TfDebtReduction& dashboard = shown.dashboard;
     dashboard.UpdateDataLabels();  // the plan read once, as when the tab is shown
     TPledgeSlider& slider = *dashboard.sldPledge;
     slider.setSliderDown(true);
