@@ -176,16 +176,10 @@ void TfOneoffs::btnAddUpdateClick() {
         nbOneOffAmount->setFocus();
         return;
     }
-    qryO->ClearParams();
-    if (FRowID != 0) {
-        qryO->SetSQL(QStringLiteral("UPDATE OneOffPayments SET OneOffDate = :ood, OneOffPayment = :oop WHERE RowID = :rid;"));
-        qryO->Bind(QStringLiteral(":rid"), FRowID);
-    } else {
-        qryO->SetSQL(QStringLiteral("INSERT INTO OneOffPayments (OneOffDate, OneOffPayment) VALUES (:ood, :oop);"));
-    }
-    qryO->Bind(QStringLiteral(":ood"), FormatISODate(dtOneOffDate->date()))
-        .Bind(QStringLiteral(":oop"), nbOneOffAmount->value());
-    qryO->ExecSQL();
+    if (FRowID != 0)
+        FStore.UpdateOneOff(FRowID, dtOneOffDate->date(), nbOneOffAmount->value());
+    else
+        FStore.AddOneOff(dtOneOffDate->date(), nbOneOffAmount->value());
     ResetEditor(TEditorMode::Add);
     SQLDataToGrid();
     SetModifiedToTrue(btnAddUpdate->objectName());
@@ -197,10 +191,7 @@ void TfOneoffs::sgPaymentsCellClick(const QString& column, int row) {
         const int rowid = int(GridCellValue(sgPayments, row, colRowID).toLongLong());
         ResetEditor(TEditorMode::Add);
         if (!AskDeleteItem()) return;
-        qryO->ClearParams();
-        qryO->SetSQL(QStringLiteral("DELETE FROM OneOffPayments WHERE RowID = :rid;"));
-        qryO->Bind(QStringLiteral(":rid"), rowid);
-        qryO->ExecSQL();
+        FStore.DeleteOneOff(rowid);
         SQLDataToGrid();
         SetModifiedToTrue(column);
     } else if (column == QLatin1String("colEdit")) {

@@ -308,12 +308,10 @@ void TfPlan::SetModifiedToTrue(QObject* Sender) {
 
 void TfPlan::SetOrderByFromStrategy(const QString& strategy) { TAppinfo::OrderBy = OrderByForStrategy(strategy); }
 
-void TfPlan::WriteField(const QString& sql, const QVariant& value) {
-    qryP->Close();
-    qryP->ClearParams();
-    qryP->SetSQL(sql);
-    qryP->Bind(QStringLiteral(":av"), value).Bind(QStringLiteral(":rid"), FRowID);
-    qryP->ExecSQL();
+void TfPlan::CommitTyped() {
+    if (!FHandlersAttached) return;
+    if (FNameTyped) PlanNameChange(edPlanName);
+    if (FPledgeTyped) PledgeMoneyChange(edPledgeMoney);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -376,17 +374,10 @@ void TfPlan::SQLControlsToDatabase() {
     }
     FHandlersAttached = attached;
 
-    qryP->Close();
-    qryP->ClearParams();
-    qryP->SetSQL(QStringLiteral("UPDATE Plan SET PlanName = :pn, StartDate = :sd, Strategy = :st, PledgeMoney = :pm, "
-                                "PlanType = :pt WHERE RowID = :rid;"));
-    qryP->Bind(QStringLiteral(":pn"), edPlanName->text())
-        .Bind(QStringLiteral(":sd"), FormatISODate(dtStartMonth->date()))
-        .Bind(QStringLiteral(":st"), cbPayoffStrategy->currentText())
-        .Bind(QStringLiteral(":pm"), *pledge)
-        .Bind(QStringLiteral(":pt"), PlanTypeText())
-        .Bind(QStringLiteral(":rid"), FRowID);
-    qryP->ExecSQL();
+    FNameTyped = false;
+    FPledgeTyped = false;
+    FStore.SetPlanSettings({edPlanName->text(), dtStartMonth->date(), cbPayoffStrategy->currentText(), *pledge,
+                            PlanTypeText()});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -406,7 +397,7 @@ void TfPlan::PlanNameChange(QObject* Sender) {
     FNameTyped = false;
     const QString name = edPlanName->text().trimmed();
     if (!name.isEmpty()) {
-        WriteField(QStringLiteral("UPDATE Plan SET PlanName = :av WHERE RowID = :rid AND PlanName <> :av;"), name);
+        FStore.SetPlanName(name);
         SetModifiedToTrue(Sender);
         return;
     }
@@ -433,7 +424,7 @@ void TfPlan::StartMonthClosePicker(QObject* Sender) {
         KtMsgDialog(StartDateTooLateText(chosen), 1);
         return;
     }
-    WriteField(QStringLiteral("UPDATE Plan SET StartDate = :av WHERE RowID = :rid"), FormatISODate(dtStartMonth->date()));
+    FStore.SetStartMonth(chosen);
     SetModifiedToTrue(Sender);
     emit PlanChanged();
 }
@@ -512,13 +503,13 @@ void TfPlan::PledgeMoneyChange(QObject* Sender) {
         QMetaObject::invokeMethod(edPledgeMoney, [this] { edPledgeMoney->selectAll(); }, Qt::QueuedConnection);
         return;
     }
-    WriteField(QStringLiteral("UPDATE Plan SET PledgeMoney = :av WHERE RowID = :rid"), *pledge);
+    FStore.SetPledgeMoney(*pledge);
     SetModifiedToTrue(Sender);
     emit PlanChanged();
 }
 
 void TfPlan::PlanTypeChange(QObject* Sender) {
-    WriteField(QStringLiteral("UPDATE Plan SET PlanType = :av WHERE RowID = :rid"), PlanTypeText());
+    FStore.SetPlanType(PlanTypeText());
     SetModifiedToTrue(Sender);
     emit PlanChanged();
 }

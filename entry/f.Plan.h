@@ -67,6 +67,9 @@ public:
     // user chose it, without storing or renumbering again.
     void ShowStrategySwitchedToCustom();
     void MakeThemeAdjustments();
+    // Stores what was typed into the name or pledge field and not yet committed (as leaving the
+    // field would), before a command that needs the plan as shown: undo, save, close.
+    void CommitTyped();
     int RowID() const { return FRowID; }
 
 signals:
@@ -108,7 +111,6 @@ private:
     void SetModifiedToTrue(QObject* Sender);
     void WriteLog(const QString& text);
     void SetOrderByFromStrategy(const QString& strategy);
-    void WriteField(const QString& sql, const QVariant& value);
     QString PlanTypeText() const;
 
     TdmSQLite& FStore;

@@ -24,12 +24,15 @@
 #include "u.SlotGuard.h"
 
 #include <QAction>
+#include <QAbstractSpinBox>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,9 +97,14 @@ TfMain::TfMain(TdmSQLite& store, QWidget* parent) : QMainWindow(parent), FStore(
     TAppinfo::SetPlanID(0);
     fPlan->SQLControlsToDatabase();
     RefreshFromDatabase();
+    // Whatever start-up stored is where the person begins, not a step to undo.
+    FStore.ClearHistory();
+    UpdateEditMenu();
+    qApp->installEventFilter(this);
 }
 
 TfMain::~TfMain() {
+    qApp->removeEventFilter(this);
     // The screens go after the engine service: none may reach it any more.
     FEngine->SetObserver(nullptr);
     if (TAppWindow::MainWindow == this) TAppWindow::MainWindow = nullptr;
@@ -130,6 +138,15 @@ void TfMain::CreateMenus() {
     mbNewPaymentPlan->setShortcut(QKeySequence::New);
     mbOpenExistingPlan->setShortcut(QKeySequence::Open);
     mbSavePaymentPlan->setShortcut(QKeySequence::Save);
+
+    mbEdit = mbMain->addMenu(QStringLiteral("&Edit"));
+    mbEdit->setObjectName(QStringLiteral("mbEdit"));
+    mbUndo = AddItem(mbEdit, "mbUndo", QStringLiteral("Undo"));
+    mbRedo = AddItem(mbEdit, "mbRedo", QStringLiteral("Redo"));
+    mbUndo->setShortcut(QKeySequence::Undo);
+    mbRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(mbUndo, &QAction::triggered, this, Guarded([this] { UndoPlanStep(); }));
+    connect(mbRedo, &QAction::triggered, this, Guarded([this] { RedoPlanStep(); }));
 
     mbPrefrences = mbMain->addMenu(QStringLiteral("&Prefrences"));
     mbPrefrences->setObjectName(QStringLiteral("mbPrefrences"));
@@ -363,20 +380,80 @@ void TfMain::StoreChanged(int changes) {
     const TdmSQLite::TChanges what(changes);
     const TdmSQLite::TChanges planData = TdmSQLite::chPlanSettings | TdmSQLite::chDebts | TdmSQLite::chOneOffs |
                                          TdmSQLite::chOrder | TdmSQLite::chWholePlan;
-    // A plan just opened, begun or saved has no unsaved changes; any other change of it has.
-    if (what & (TdmSQLite::chWholePlan | TdmSQLite::chPlanSaved))
-        TAppinfo::SetModified(false);
-    else if (what & planData)
-        TAppinfo::SetModified(true);
+    // The history says whether the plan differs from the one saved, opened or begun: undoing
+    // back to it leaves nothing unsaved.
+    if (what & (planData | TdmSQLite::chPlanSaved)) TAppinfo::SetModified(FStore.Modified());
     // The debts are numbered in the order of the stored strategy.
     if (what & (TdmSQLite::chWholePlan | TdmSQLite::chPlanSettings | TdmSQLite::chOrder)) {
         const QString strategy = FStore.StoredStrategy();
         if (!strategy.isEmpty()) TAppinfo::OrderBy = OrderByForStrategy(strategy);
     }
+    if (what & TdmSQLite::chRestored) ShowRestoredTables(changes);
+    UpdateEditMenu();
     if (what & planData) {
         FResults->MarkStale();
         RefreshDashboardIfShown();
     }
+}
+
+void TfMain::ShowRestoredTables(int changes) {
+    const TdmSQLite::TChanges what(changes);
+    if (what & TdmSQLite::chPlanSettings) {
+        // The plan stays the saved plan it is, whatever its row said before a save.
+        const int planId = TAppinfo::GetPlanID();
+        fPlan->DisableOnChangeEvents();
+        fPlan->SQLDataToControls();
+        fPlan->EnableOnChangeEvents();
+        TAppinfo::SetPlanID(planId);
+    }
+    if (what & TdmSQLite::chOneOffs) fOneoffs->SQLDataToGrid();
+    // Shown as stored: the debts are already in their order, nothing is renumbered.
+    if (what & (TdmSQLite::chDebts | TdmSQLite::chOrder)) fDebts->ShowDebtsInOrder();
+    UpdateTabs();
+}
+
+void TfMain::UpdateEditMenu() {
+    const QString undo = FStore.UndoName();
+    const QString redo = FStore.RedoName();
+    mbUndo->setText(undo.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo ") + undo);
+    mbRedo->setText(redo.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo ") + redo);
+    mbUndo->setEnabled(FStore.CanUndo());
+    mbRedo->setEnabled(FStore.CanRedo());
+}
+
+void TfMain::UndoPlanStep() {
+    // Typing not stored yet is the latest change: stored first, it is the step undone.
+    fPlan->CommitTyped();
+    if (!FStore.CanUndo()) return;
+    Log(QStringLiteral("Undo ") + FStore.UndoName());
+    FStore.Undo();
+}
+
+void TfMain::RedoPlanStep() {
+    fPlan->CommitTyped();
+    if (!FStore.CanRedo()) return;
+    Log(QStringLiteral("Redo ") + FStore.RedoName());
+    FStore.Redo();
+}
+
+bool TfMain::eventFilter(QObject* watched, QEvent* event) {
+    // A text field takes Ctrl+Z and the redo keys for its own typing even when it has none to
+    // undo; then they go on to the plan's Undo and Redo. Only the focused field asks.
+    if (event->type() == QEvent::ShortcutOverride && watched == QApplication::focusWidget()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool undo = key->matches(QKeySequence::Undo);
+        const bool redo = !undo && (mbRedo->shortcuts().contains(QKeySequence(key->keyCombination())) ||
+                                    key->matches(QKeySequence::Redo));
+        if (undo || redo) {
+            auto* field = qobject_cast<QLineEdit*>(watched);
+            if (!field && qobject_cast<QAbstractSpinBox*>(watched)) field = watched->findChild<QLineEdit*>();
+            if (field && !field->isReadOnly() && !(undo ? field->isUndoAvailable() : field->isRedoAvailable())) {
+                event->ignore();
+                return true;  // not the field's: the window's shortcut runs
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfMain::InitializeMainForm() {
@@ -451,6 +528,7 @@ void TfMain::ApplyThemeToScreens() {
 }
 
 bool TfMain::AskToSaveChanges() {
+    fPlan->CommitTyped();
     if (!TAppinfo::GetModified()) return true;
     switch (KtMsgDialogYNC(QStringLiteral("Information has changed.\r\nWould you like to save these changes?"), 3)) {
         case mrCancel:
@@ -485,7 +563,6 @@ void TfMain::SaveCurrentPlan() {
     int id = TAppinfo::GetPlanID();
     FStore.SavePlan(id);
     TAppinfo::SetPlanID(id);
-    TAppinfo::SetModified(false);
 }
 
 void TfMain::SavePlanAs() {
@@ -499,7 +576,6 @@ void TfMain::SavePlanAs() {
     int id = 0;
     FStore.SavePlanAs(id);
     TAppinfo::SetPlanID(id);
-    TAppinfo::SetModified(false);
 }
 
 void TfMain::ExitProgram() {

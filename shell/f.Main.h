@@ -55,6 +55,9 @@ public:
     void SaveCurrentPlan();
     void SavePlanAs();
     void ExitProgram();
+    // Undoes (redoes) the last plan edit undone (done), after storing any typing not yet stored.
+    void UndoPlanStep();
+    void RedoPlanStep();
     void ShowAbout();
     // Both schedules of the open plan, recomputed, into one CSV file the person names.
     void ExportSchedules();
@@ -78,6 +81,9 @@ public:
     QAction* mbPrintWorksheet = nullptr;
     QAction* mbExportSchedules = nullptr;
     QAction* mbExit = nullptr;
+    QMenu* mbEdit = nullptr;
+    QAction* mbUndo = nullptr;
+    QAction* mbRedo = nullptr;
     QMenu* mbPrefrences = nullptr;
     QAction* mbDefaultScreenSize = nullptr;
     QMenu* mbMinPmtAllowed = nullptr;
@@ -123,6 +129,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Ctrl+Z in a text field goes to the field while it has typing of its own to undo.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateMenus();
@@ -133,6 +141,10 @@ private:
     // The one place where the application state follows the plan store's changes.
     void StoreChanged(int what);
     void InitializeMainForm();
+    // The Edit menu's items name the steps they would undo and redo, enabled when there are any.
+    void UpdateEditMenu();
+    // The screens show the working tables again after an undo or a redo.
+    void ShowRestoredTables(int what);
     void ClearPlanFocus();
     void ApplyThemeToScreens();
     // The theme's background colour on a result tab.

@@ -262,6 +262,7 @@ public:
         v.Kind = TValue::vkText;
         v.Text = utf8;
     }
+    void BindNull(int index) { Slot(index).Kind = TValue::vkNull; }
     // As "YYYY-MM-DD", the same text FormatISODate gives.
     void BindDate(int index, const QDate& date);
     // Adds the row bound so far. Rows are inserted in the order added, at the latest by Finish();

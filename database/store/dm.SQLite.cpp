@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 
 #include <stdexcept>
@@ -174,6 +175,7 @@ void TdmSQLite::Connect() {
         if (fault == kTablesMissing)
             throw ESqlError(QStringLiteral("it is not a plan database (%1)").arg(fault), {}, SQLITE_CORRUPT);
         if (!fault.isEmpty()) throw ESqlError(fault, {}, SQLITE_CORRUPT);
+        ReadColumns();
     } catch (const ESqlError& e) {
         conSQLite.Close();
         // A statement stopped by the time limit: the person's sentence names the file.
@@ -247,6 +249,19 @@ QString TdmSQLite::PlanDatabaseFault(TSqlConnection& connection) {
     return SchemaObjectsFault(connection);
 }
 
+TdmSQLite::TOperation::TOperation(TdmSQLite& store, const QString& step) : FStore(store), FStep(step) {
+    ++FStore.FOperations;
+    if (FStore.FOperations > 1) return;  // part of a larger edit, which is the step
+    try {
+        FBefore = FStore.ReadWorkingTables(TWorkingTables::wtAll);
+    } catch (...) {
+        --FStore.FOperations;
+        FStore.FPending = {};
+        throw;
+    }
+    FRecorded = true;
+}
+
 TdmSQLite::TOperation::~TOperation() {
     // A failed operation: what it wrote was rolled back, nothing to announce.
     if (FCounted && --FStore.FOperations == 0) FStore.FPending = {};
@@ -261,7 +276,174 @@ void TdmSQLite::TOperation::Done(TChanges what, TChanges unsaid) {
     }
     what |= FStore.FPending;
     FStore.FPending = {};
+    if (FRecorded) FStore.Record(FStep, std::move(FBefore));
     if (what) emit FStore.Changed(what);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The history
+
+namespace {
+
+const QString kWorkingTables[TWorkingTables::kCount] = {QStringLiteral("Plan"), QStringLiteral("Debts"),
+                                                        QStringLiteral("OneOffPayments")};
+
+QString QuotedName(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QString AmountText(double value) { return QString::number(value, 'f', QLocale::FloatingPointShortest); }
+
+QString MonthText(const QDate& date) {
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(date, QStringLiteral("MMMM yyyy"));
+}
+
+}  // namespace
+
+void TdmSQLite::ReadColumns() {
+    // Every stored column, so a file with columns of its own gets them back too; the generated
+    // ones (hidden 2 and 3) follow from the others.
+    TSqlQuery query(conSQLite);
+    for (int t = 0; t < TWorkingTables::kCount; ++t) {
+        query.ClearParams();
+        query.SetSQL(QStringLiteral("SELECT name FROM pragma_table_xinfo(:t) WHERE hidden = 0 ORDER BY cid;"));
+        query.Bind(QStringLiteral(":t"), kWorkingTables[t]);
+        query.Open();
+        FColumns[t].clear();
+        for (; !query.Eof(); query.Next()) FColumns[t] << query.FieldAsString(QStringLiteral("name"));
+        query.Close();
+    }
+}
+
+TWorkingTables TdmSQLite::ReadWorkingTables(int tables) {
+    TWorkingTables rows;
+    TSqlQuery query(conSQLite);
+    for (int t = 0; t < TWorkingTables::kCount; ++t) {
+        if (!(tables & (1 << t))) continue;
+        QStringList columns{QStringLiteral("rowid")};
+        for (const QString& column : FColumns[t]) columns << QuotedName(column);
+        query.SetSQL(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid;").arg(columns.join(QStringLiteral(", ")),
+                                                                            QuotedName(kWorkingTables[t])));
+        query.Open();
+        const int count = query.FieldCount();
+        for (; !query.Eof(); query.Next()) {
+            std::vector<QVariant> row(static_cast<size_t>(count));
+            for (int c = 0; c < count; ++c) row[size_t(c)] = query.FieldValue(c);
+            rows.Rows[t].push_back(std::move(row));
+        }
+        query.Close();
+    }
+    return rows;
+}
+
+void TdmSQLite::WriteWorkingTables(const TWorkingTables& rows, int tables) {
+    TSqlQuery query(conSQLite);
+    for (int t = 0; t < TWorkingTables::kCount; ++t) {
+        if (!(tables & (1 << t))) continue;
+        const QString table = QuotedName(kWorkingTables[t]);
+        query.SetSQL(QStringLiteral("DELETE FROM %1;").arg(table));
+        query.ExecSQL();
+        if (rows.Rows[t].empty()) continue;
+        QStringList columns{QStringLiteral("rowid")};
+        QStringList params{QStringLiteral(":c0")};
+        for (const QString& column : FColumns[t]) {
+            columns << QuotedName(column);
+            params << QStringLiteral(":c%1").arg(params.size());
+        }
+        TSqlInsert insert(conSQLite, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
+                                         .arg(table, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
+        for (const std::vector<QVariant>& row : rows.Rows[t]) {
+            for (size_t c = 0; c < row.size(); ++c) {
+                const QVariant& value = row[c];
+                const int index = int(c) + 1;
+                switch (value.typeId()) {
+                    case QMetaType::LongLong:
+                        insert.BindInteger(index, value.toLongLong());
+                        break;
+                    case QMetaType::Double:
+                        insert.BindFloat(index, value.toDouble());
+                        break;
+                    case QMetaType::QString:
+                        insert.BindText(index, value.toString().toUtf8());
+                        break;
+                    default:
+                        insert.BindNull(index);
+                }
+            }
+            insert.AddRow();
+        }
+        insert.Finish();
+    }
+}
+
+void TdmSQLite::Record(const QString& name, TWorkingTables before) {
+    TWorkingTables after;
+    try {
+        after = ReadWorkingTables(TWorkingTables::wtAll);
+    } catch (const std::exception&) {
+        // The edit has landed but what it did cannot be read back: no undo could be exact now.
+        FHistory.Clear();
+        FHistory.MarkUnclean();
+        return;
+    }
+    TPlanHistory::TStep step;
+    step.Name = name;
+    for (int t = 0; t < TWorkingTables::kCount; ++t) {
+        if (before.Rows[t] == after.Rows[t]) continue;
+        step.Tables |= 1 << t;
+        step.Before.Rows[t] = std::move(before.Rows[t]);
+        step.After.Rows[t] = std::move(after.Rows[t]);
+    }
+    if (step.Tables) FHistory.Push(std::move(step));  // an edit that changed nothing is no step
+}
+
+QString TdmSQLite::FieldOf(const TWorkingTables& rows, int table, int rowid, const QString& column) const {
+    const qsizetype index = FColumns[table].indexOf(column, 0) + 1;
+    if (index <= 0) return {};
+    for (const std::vector<QVariant>& row : rows.Rows[table])
+        if (!row.empty() && row[0].toLongLong() == rowid && size_t(index) < row.size()) return row[size_t(index)].toString();
+    return {};
+}
+
+QString TdmSQLite::UndoName() const { return CanUndo() ? FHistory.UndoStep()->Name : QString(); }
+QString TdmSQLite::RedoName() const { return CanRedo() ? FHistory.RedoStep()->Name : QString(); }
+
+void TdmSQLite::Undo() { PutBack(true); }
+void TdmSQLite::Redo() { PutBack(false); }
+
+void TdmSQLite::PutBack(bool undo) {
+    const TPlanHistory::TStep* step = undo ? FHistory.UndoStep() : FHistory.RedoStep();
+    if (!step) return;
+    TOperation operation(*this);
+    TSqlTransaction transaction(conSQLite);
+    const bool plan = step->Tables & TWorkingTables::wtPlan;
+    QVariant planId;
+    if (plan) {
+        // The saved plan the working plan belongs to stays the one it is: a save between the
+        // step and its undo is not undone.
+        TSqlQuery query(conSQLite);
+        query.SetSQL(QStringLiteral("SELECT PlanID FROM Plan WHERE RowID = 1;"));
+        query.Open();
+        if (!query.Eof()) planId = query.FieldValue(0);
+        query.Close();
+    }
+    WriteWorkingTables(undo ? step->Before : step->After, step->Tables);
+    if (plan && planId.isValid()) {
+        qry.ClearParams();
+        qry.SetSQL(QStringLiteral("UPDATE Plan SET PlanID = :pid WHERE PlanID IS NOT :pid;"));
+        qry.Bind(QStringLiteral(":pid"), planId);
+        qry.ExecSQL();
+    }
+    transaction.Commit();
+    TChanges what = chRestored;
+    if (plan) what |= chPlanSettings | chOrder;
+    if (step->Tables & TWorkingTables::wtDebts) what |= chDebts | chOrder;
+    if (step->Tables & TWorkingTables::wtOneOffs) what |= chOneOffs;
+    if (undo)
+        FHistory.Undone();
+    else
+        FHistory.Redone();
+    operation.Done(what);
 }
 
 void TdmSQLite::TablesCommitted(const QStringList& tables) {
@@ -308,12 +490,14 @@ void TdmSQLite::InitializeNewPlan() {
         "DELETE FROM Plan; INSERT INTO Plan (PlanID) VALUES (0); DELETE FROM OneOffPayments; DELETE FROM Debts;"));
     qry.ExecSQL();
     transaction.Commit();
+    FHistory.Clear();
     operation.Done(chWholePlan);
 }
 
 void TdmSQLite::CopyPlanFromHist(int PlanID) {
     TOperation operation(*this);
     CopyPlanFromHist(conSQLite, PlanID);
+    FHistory.Clear();
     operation.Done(chWholePlan);
 }
 
@@ -394,8 +578,9 @@ void TdmSQLite::PrepareDebt(const QString& sql, const TDebtEntry& debt) {
         .Bind(QStringLiteral(":pmt"), debt.Payment);
 }
 
-void TdmSQLite::ExecAndRenumber(const QString& orderBy, TChanges what) {
-    TOperation operation(*this);
+void TdmSQLite::ExecAndRenumber(const QString& orderBy, TChanges what, const TStepName& step) {
+    TOperation operation(*this, QString());
+    operation.SetStep(step(operation.Before()));
     TSqlTransaction transaction(conSQLite);
     qry.ExecSQL();
     RenumberPriorities(conSQLite, orderBy);
@@ -420,7 +605,8 @@ void TdmSQLite::AddDebt(const TDebtEntry& debt, const QString& orderBy) {
     PrepareDebt(QStringLiteral("INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) "
                                "VALUES ((SELECT COUNT(*) FROM Debts) + 1, :dt, :cn, :apr, :bal, :pmt);"),
                 debt);
-    ExecAndRenumber(orderBy, chDebts);
+    ExecAndRenumber(orderBy, chDebts,
+                    [&](const TWorkingTables&) { return QStringLiteral("Add Debt “%1”").arg(debt.CreditorName); });
 }
 
 void TdmSQLite::UpdateDebt(int rowid, const TDebtEntry& debt, const QString& orderBy) {
@@ -429,18 +615,25 @@ void TdmSQLite::UpdateDebt(int rowid, const TDebtEntry& debt, const QString& ord
                                "Payment = :pmt WHERE RowID = :rid;"),
                 debt);
     qry.Bind(QStringLiteral(":rid"), rowid);
-    ExecAndRenumber(orderBy, chDebts);
+    ExecAndRenumber(orderBy, chDebts, [&](const TWorkingTables& before) {
+        return QStringLiteral("Edit Debt “%1”").arg(FieldOf(before, 1, rowid, QStringLiteral("CreditorName")));
+    });
 }
 
 void TdmSQLite::DeleteDebt(int rowid, const QString& orderBy) {
     qry.ClearParams();
     qry.SetSQL(QStringLiteral("DELETE FROM Debts WHERE RowID = :rid;"));
     qry.Bind(QStringLiteral(":rid"), rowid);
-    ExecAndRenumber(orderBy, chDebts);
+    ExecAndRenumber(orderBy, chDebts, [&](const TWorkingTables& before) {
+        return QStringLiteral("Delete Debt “%1”").arg(FieldOf(before, 1, rowid, QStringLiteral("CreditorName")));
+    });
 }
 
 bool TdmSQLite::MoveDebt(int rowid, double priority, bool up) {
-    TOperation operation(*this);
+    TOperation operation(*this, QString());
+    operation.SetStep(QStringLiteral("Move Debt “%1” %2")
+                          .arg(FieldOf(operation.Before(), 1, rowid, QStringLiteral("CreditorName")),
+                               up ? QStringLiteral("Up") : QStringLiteral("Down")));
     TSqlTransaction transaction(conSQLite);
     qry.ClearParams();
     qry.SetSQL(QStringLiteral("UPDATE Plan SET Strategy = 'Custom' WHERE Strategy IS NOT 'Custom';"));
@@ -459,7 +652,93 @@ void TdmSQLite::ChangeStrategy(const QString& strategy, const QString& orderBy) 
     qry.ClearParams();
     qry.SetSQL(QStringLiteral("UPDATE Plan SET Strategy = :st;"));
     qry.Bind(QStringLiteral(":st"), strategy);
-    ExecAndRenumber(orderBy, chPlanSettings | chOrder);
+    ExecAndRenumber(orderBy, chPlanSettings | chOrder,
+                    [&](const TWorkingTables&) { return QStringLiteral("Payoff Strategy %1").arg(strategy); });
+}
+
+void TdmSQLite::SetPlanField(const QString& column, const QVariant& value, const QString& step) {
+    TOperation operation(*this, step);
+    TSqlTransaction transaction(conSQLite);
+    qry.ClearParams();
+    // An unchanged value is not written: no change, no step.
+    qry.SetSQL(QStringLiteral("UPDATE Plan SET !col = :v WHERE !col IS NOT :v;"));
+    qry.SetMacro(QStringLiteral("col"), column);
+    qry.Bind(QStringLiteral(":v"), value);
+    qry.ExecSQL();
+    transaction.Commit();
+    operation.Done({});
+}
+
+void TdmSQLite::SetPlanName(const QString& name) {
+    SetPlanField(QStringLiteral("PlanName"), name, QStringLiteral("Plan Name “%1”").arg(name));
+}
+
+void TdmSQLite::SetStartMonth(const QDate& start) {
+    SetPlanField(QStringLiteral("StartDate"), FormatISODate(start), QStringLiteral("Start Month %1").arg(MonthText(start)));
+}
+
+void TdmSQLite::SetPledgeMoney(double pledge) {
+    SetPlanField(QStringLiteral("PledgeMoney"), pledge, QStringLiteral("Pledge Money %1").arg(AmountText(pledge)));
+}
+
+void TdmSQLite::SetPlanType(const QString& planType) {
+    SetPlanField(QStringLiteral("PlanType"), planType, QStringLiteral("Plan Type %1").arg(planType));
+}
+
+void TdmSQLite::SetPlanSettings(const TPlanSettings& settings) {
+    TOperation operation(*this, QStringLiteral("Plan Settings"));
+    TSqlTransaction transaction(conSQLite);
+    qry.ClearParams();
+    qry.SetSQL(QStringLiteral(
+        "UPDATE Plan SET PlanName = :pn, StartDate = :sd, Strategy = :st, PledgeMoney = :pm, PlanType = :pt "
+        "WHERE NOT (PlanName IS :pn AND StartDate IS :sd AND Strategy IS :st AND PledgeMoney IS :pm AND PlanType IS :pt);"));
+    qry.Bind(QStringLiteral(":pn"), settings.PlanName)
+        .Bind(QStringLiteral(":sd"), FormatISODate(settings.StartDate))
+        .Bind(QStringLiteral(":st"), settings.Strategy)
+        .Bind(QStringLiteral(":pm"), settings.PledgeMoney)
+        .Bind(QStringLiteral(":pt"), settings.PlanType);
+    qry.ExecSQL();
+    transaction.Commit();
+    operation.Done({});
+}
+
+void TdmSQLite::AddOneOff(const QDate& date, double amount) {
+    TOperation operation(*this, QStringLiteral("Add One-Off Payment %1").arg(AmountText(amount)));
+    TSqlTransaction transaction(conSQLite);
+    qry.ClearParams();
+    qry.SetSQL(QStringLiteral("INSERT INTO OneOffPayments (OneOffDate, OneOffPayment) VALUES (:ood, :oop);"));
+    qry.Bind(QStringLiteral(":ood"), FormatISODate(date)).Bind(QStringLiteral(":oop"), amount);
+    qry.ExecSQL();
+    transaction.Commit();
+    operation.Done(chOneOffs);
+}
+
+void TdmSQLite::UpdateOneOff(int rowid, const QDate& date, double amount) {
+    TOperation operation(*this, QString());
+    operation.SetStep(QStringLiteral("Edit One-Off Payment %1")
+                          .arg(FieldOf(operation.Before(), 2, rowid, QStringLiteral("OneOffPayment"))));
+    TSqlTransaction transaction(conSQLite);
+    qry.ClearParams();
+    qry.SetSQL(QStringLiteral("UPDATE OneOffPayments SET OneOffDate = :ood, OneOffPayment = :oop WHERE RowID = :rid;"));
+    qry.Bind(QStringLiteral(":ood"), FormatISODate(date))
+        .Bind(QStringLiteral(":oop"), amount)
+        .Bind(QStringLiteral(":rid"), rowid);
+    qry.ExecSQL();
+    transaction.Commit();
+    operation.Done(chOneOffs);
+}
+
+void TdmSQLite::DeleteOneOff(int rowid) {
+    TOperation operation(*this, QString());
+    operation.SetStep(QStringLiteral("Delete One-Off Payment %1")
+                          .arg(FieldOf(operation.Before(), 2, rowid, QStringLiteral("OneOffPayment"))));
+    TSqlTransaction transaction(conSQLite);
+    qry.ClearParams();
+    qry.SetSQL(QStringLiteral("DELETE FROM OneOffPayments WHERE RowID = :rid;"));
+    qry.Bind(QStringLiteral(":rid"), rowid);
+    qry.ExecSQL();
+    transaction.Commit();
+    operation.Done(chOneOffs);
 }
 
 void TdmSQLite::DeletePlan(int PlanID) {
@@ -481,6 +760,7 @@ void TdmSQLite::SavePlanAs(int& PlanID) {
     SavePlan(id);  // the new saved plan
     SavePlan(id);  // the working plan stamped with its id
     transaction.Commit();
+    FHistory.Clear();
     PlanID = id;
     operation.Done(chPlanSaved | chSavedPlans, chPlanSettings);  // the plan row stamped with its id
 }
@@ -496,6 +776,7 @@ void TdmSQLite::SavePlan(int& PlanID) {
     SaveHistOneOffPayments(id);
     SaveHistDebts(id);
     transaction.Commit();
+    FHistory.MarkClean();
     PlanID = id;  // handed back only once the whole save has landed
     operation.Done(chPlanSaved | chSavedPlans, chPlanSettings);  // the plan row stamped with its id
 }
