@@ -345,6 +345,204 @@ private slots:
         }
     }
 
+    // --- undo and redo ------------------------------------------------------------------------
+
+    // Each kind of edit is one step: undo gives back every row of every table as it was, rowids
+    // included; redo gives the edit's result again; the step names what it did.
+    void undoRedoEachStep_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("flags");  // what undo announces besides chRestored
+        using S = TdmSQLite;
+        const int plan = S::chPlanSettings | S::chOrder, debts = S::chDebts | S::chOrder, oneoffs = S::chOneOffs;
+        QTest::newRow("add debt") << "add" << "Add Debt “Zed”" << debts;
+        QTest::newRow("edit debt") << "update" << "Edit Debt “Discover”" << debts;
+        QTest::newRow("delete debt") << "delete" << "Delete Debt “Visa”" << debts;
+        QTest::newRow("move debt") << "move" << "Move Debt “Visa” Up" << (debts | plan);
+        QTest::newRow("strategy") << "strategy" << "Payoff Strategy Snowball" << (debts | plan);
+        QTest::newRow("plan name") << "name" << "Plan Name “Trial”" << plan;
+        QTest::newRow("start month") << "start" << "Start Month January 2026" << plan;
+        QTest::newRow("pledge") << "pledge" << "Pledge Money 1212" << plan;
+        QTest::newRow("plan type") << "type" << "Plan Type Deferred" << plan;
+        QTest::newRow("all settings") << "settings" << "Plan Settings" << plan;
+        QTest::newRow("add one-off") << "addoneoff" << "Add One-Off Payment 500" << oneoffs;
+        QTest::newRow("edit one-off") << "updateoneoff" << "Edit One-Off Payment 25" << oneoffs;
+        QTest::newRow("delete one-off") << "deleteoneoff" << "Delete One-Off Payment 25" << oneoffs;
+    }
+    void undoRedoEachStep() {
+        QFETCH(QString, op);
+        QFETCH(QString, name);
+        QFETCH(int, flags);
+        FStore->CopyPlanFromHist(2);
+        // Rows out of their first order and with gaps in the rowids, which undo must keep.
+        Con().ExecSQL("INSERT INTO OneOffPayments (OneOffDate, OneOffPayment) VALUES ('2025-09-01', 25); "
+                      "DELETE FROM OneOffPayments WHERE rowid = 1;");
+        FStore->ClearHistory();
+        QVERIFY(!FStore->CanUndo() && !FStore->CanRedo() && !FStore->Modified());
+        const auto rowidOf = [&](const char* creditor) {
+            return Row(Con(), QString("SELECT rowid FROM Debts WHERE CreditorName = '%1';").arg(creditor)).value(0).toInt();
+        };
+        const int oneoff = Row(Con(), "SELECT rowid FROM OneOffPayments WHERE OneOffPayment = 25;").value(0).toInt();
+        const auto before = Snapshot(Con());
+        if (op == "add") FStore->AddDebt({"Loan", "Zed", 5, 100, 30}, "Avalanche DESC");
+        if (op == "update") FStore->UpdateDebt(rowidOf("Discover"), {"Credit Card", "Discover", 0, 100, 30}, "Avalanche DESC");
+        if (op == "delete") FStore->DeleteDebt(rowidOf("Visa"), "Avalanche DESC");
+        if (op == "move") FStore->MoveDebt(rowidOf("Visa"), Row(Con(), "SELECT Priority FROM Debts WHERE CreditorName = 'Visa';").value(0).toDouble(), true);
+        if (op == "strategy") FStore->ChangeStrategy("Snowball", "Snowball DESC");
+        if (op == "name") FStore->SetPlanName("Trial");
+        if (op == "start") FStore->SetStartMonth(QDate(2026, 1, 1));
+        if (op == "pledge") FStore->SetPledgeMoney(1212);
+        if (op == "type") FStore->SetPlanType("Deferred");
+        if (op == "settings") FStore->SetPlanSettings({"Trial", QDate(2026, 1, 1), "Avalanche", 300, "Deferred"});
+        if (op == "addoneoff") FStore->AddOneOff(QDate(2026, 3, 1), 500);
+        if (op == "updateoneoff") FStore->UpdateOneOff(oneoff, QDate(2026, 3, 1), 40);
+        if (op == "deleteoneoff") FStore->DeleteOneOff(oneoff);
+        const auto after = Snapshot(Con());
+        QVERIFY(after != before);
+        QVERIFY(FStore->Modified());
+        QCOMPARE(FStore->UndoName(), name);
+        QVERIFY(!FStore->CanRedo());
+
+        QSignalSpy announced(FStore.get(), &TdmSQLite::Changed);
+        FStore->Undo();
+        QCOMPARE(Snapshot(Con()), before);
+        QVERIFY(!FStore->Modified());
+        QVERIFY(!FStore->CanUndo());
+        QCOMPARE(FStore->RedoName(), name);
+        QCOMPARE(announced.size(), 1);
+        const int what = int(announced.at(0).at(0).value<TdmSQLite::TChanges>());
+        QCOMPARE(what, flags | int(TdmSQLite::chRestored));
+
+        FStore->Redo();
+        QCOMPARE(Snapshot(Con()), after);
+        QVERIFY(FStore->Modified());
+        QCOMPARE(FStore->UndoName(), name);
+        QCOMPARE(announced.size(), 2);
+
+        // Writing the same value again is no step.
+        if (op == "pledge") {
+            FStore->SetPledgeMoney(1212);
+            FStore->Undo();
+            QCOMPARE(Snapshot(Con()), before);
+        }
+    }
+
+    // A step the store refuses leaves no entry and the tables as they were; an undo that fails
+    // keeps its step to try again.
+    void failedStepLeavesTheHistory() {
+        FStore->CopyPlanFromHist(2);
+        FStore->SetPledgeMoney(300);
+        const auto before = Snapshot(Con());
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 FStore->AddDebt({"Loan", QString(51, 'x'), 5, 100, 30}, "Avalanche DESC"));
+        Con().ExecSQL("CREATE TEMP TRIGGER fail BEFORE INSERT ON main.Debts BEGIN SELECT RAISE(ABORT, 'injected'); END;");
+        QVERIFY_THROWS_EXCEPTION(ESqlError, FStore->AddDebt({"Loan", "Zed", 5, 100, 30}, "Avalanche DESC"));
+        QVERIFY_THROWS_EXCEPTION(ESqlError, FStore->ChangeStrategy("Snowball", "Snowball DESC"));
+        QCOMPARE(Snapshot(Con()), before);
+        QCOMPARE(FStore->UndoName(), QString("Pledge Money 300"));
+        QVERIFY(!FStore->CanRedo());
+
+        // Undo of a debt step fails on the same trigger: nothing changes, the step stays.
+        Con().ExecSQL("DROP TRIGGER temp.fail;");
+        FStore->DeleteDebt(1, "Avalanche DESC");
+        const auto deleted = Snapshot(Con());
+        Con().ExecSQL("CREATE TEMP TRIGGER fail BEFORE INSERT ON main.Debts BEGIN SELECT RAISE(ABORT, 'injected'); END;");
+        QSignalSpy announced(FStore.get(), &TdmSQLite::Changed);
+        QVERIFY_THROWS_EXCEPTION(ESqlError, FStore->Undo());
+        QCOMPARE(announced.size(), 0);
+        QVERIFY(!Con().InTransaction());
+        QCOMPARE(Snapshot(Con()), deleted);
+        QVERIFY(FStore->CanUndo() && !FStore->CanRedo());
+        Con().ExecSQL("DROP TRIGGER temp.fail;");
+        FStore->Undo();
+        FStore->Undo();
+        QCOMPARE(Row(Con(), "SELECT PledgeMoney FROM Plan;").value(0).toInt(), 100);
+        QVERIFY(!FStore->Modified());
+    }
+
+    // The unsaved-changes state follows the history: Save marks where the saved plan is, undo
+    // past it is a change again, and Open, New and Save As begin afresh.
+    void modifiedAcrossSave() {
+        FStore->CopyPlanFromHist(2);
+        QVERIFY(!FStore->Modified());
+        FStore->SetPledgeMoney(300);
+        FStore->SetPlanType("Deferred");
+        int id = 2;
+        FStore->SavePlan(id);
+        QVERIFY(!FStore->Modified());
+        QVERIFY(FStore->CanUndo());  // Save keeps the history
+        FStore->Undo();
+        QVERIFY(FStore->Modified());
+        QCOMPARE(Row(Con(), "SELECT PlanID, PlanType FROM Plan;"), (QVariantList{2, "Immediate"}));
+        FStore->Redo();
+        QVERIFY(!FStore->Modified());
+        // A new step after an undo past the save: no undo or redo leads back to the saved plan.
+        FStore->Undo();
+        FStore->Undo();
+        FStore->SetPlanName("Other");
+        QVERIFY(FStore->Modified());
+        FStore->Undo();
+        QVERIFY(FStore->Modified());
+
+        int asId = 0;
+        FStore->SavePlanAs(asId);
+        QVERIFY(!FStore->Modified() && !FStore->CanUndo() && !FStore->CanRedo());
+        FStore->SetPledgeMoney(5);
+        FStore->CopyPlanFromHist(3);
+        QVERIFY(!FStore->Modified() && !FStore->CanUndo());
+        FStore->SetPledgeMoney(5);
+        FStore->InitializeNewPlan();
+        QVERIFY(!FStore->Modified() && !FStore->CanUndo());
+    }
+
+    // Twenty mixed edits of the sample plan: undone to the start they give the opened plan,
+    // redone to the end the result, row for row.
+    void twentyStepsThereAndBack() {
+        FStore->CopyPlanFromHist(3);
+        const auto opened = Snapshot(Con());
+        const auto rowidOf = [&](const char* creditor) {
+            return Row(Con(), QString("SELECT rowid FROM Debts WHERE CreditorName = '%1';").arg(creditor)).value(0).toInt();
+        };
+        const auto priorityOf = [&](int rowid) {
+            return Row(Con(), QString("SELECT Priority FROM Debts WHERE rowid = %1;").arg(rowid)).value(0).toDouble();
+        };
+        const QString first = Row(Con(), "SELECT CreditorName FROM Debts ORDER BY Priority LIMIT 1;").value(0).toString();
+        FStore->SetPledgeMoney(300);
+        FStore->AddDebt({"Credit Card", "Zed", 19, 2500, 60}, "Priority");
+        FStore->AddOneOff(QDate(2025, 12, 1), 1000);
+        FStore->SetPlanName("Trial");
+        const int zed = rowidOf("Zed");
+        FStore->MoveDebt(zed, priorityOf(zed), true);
+        FStore->ChangeStrategy("Snowball", "Snowball DESC");
+        FStore->SetStartMonth(QDate(2025, 9, 1));
+        FStore->UpdateDebt(rowidOf("Zed"), {"Credit Card", "Zed", 12, 2000, 80}, "Snowball DESC");
+        FStore->SetPlanType("Deferred");
+        FStore->AddOneOff(QDate(2026, 2, 1), 250);
+        FStore->DeleteDebt(rowidOf(qPrintable(first)), "Snowball DESC");
+        FStore->SetPledgeMoney(450);
+        FStore->UpdateOneOff(Row(Con(), "SELECT MAX(rowid) FROM OneOffPayments;").value(0).toInt(), QDate(2026, 3, 1), 260);
+        FStore->ChangeStrategy("Avalanche", "Avalanche DESC");
+        const int zed2 = rowidOf("Zed");
+        FStore->MoveDebt(zed2, priorityOf(zed2), false);
+        FStore->DeleteOneOff(Row(Con(), "SELECT MIN(rowid) FROM OneOffPayments;").value(0).toInt());
+        FStore->SetPlanSettings({"Trial 2", QDate(2025, 10, 1), "Custom", 500, "Immediate"});
+        FStore->AddDebt({"Loan", "Car", 6, 9000, 250}, "Priority");
+        FStore->SetPledgeMoney(232);
+        FStore->DeleteDebt(rowidOf("Zed"), "Priority");
+        const auto result = Snapshot(Con());
+        int steps = 0;
+        while (FStore->CanUndo()) {
+            FStore->Undo();
+            ++steps;
+        }
+        QCOMPARE(steps, 20);
+        QCOMPARE(Snapshot(Con()), opened);
+        QVERIFY(!FStore->Modified());
+        while (FStore->CanRedo()) FStore->Redo();
+        QCOMPARE(Snapshot(Con()), result);
+        QVERIFY(FStore->Modified());
+    }
+
     void idsAreNeverReused() {
         int first = 0;
         FStore->SavePlan(first);

@@ -497,12 +497,12 @@ private slots:
 
         // A change made while another tab is shown.
         main->SetDebtsTabActive();
-        dmSQLite->conSQLite.ExecSQL("UPDATE Plan SET PledgeMoney = 2000;");
+        dmSQLite->SetPledgeMoney(2000);
         QVERIFY(TAppinfo::GetModified());
         main->tcRight->setCurrentWidget(main->tabDebtReduction);
         QCOMPARE(main->DebtReductionScreen()->lblR3C5->text(), QString("49"));
         // A change made while the dashboard is shown.
-        dmSQLite->conSQLite.ExecSQL("UPDATE Plan SET PledgeMoney = 232 WHERE RowID = 1;");
+        dmSQLite->SetPledgeMoney(232);
         QCOMPARE(main->DebtReductionScreen()->lblR3C5->text(), QString("88"));
         dmSQLite->conSQLite.SetTrace({});
 
