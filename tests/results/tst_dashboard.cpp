@@ -233,6 +233,13 @@ private slots:
                               last.TimeSaved, last.MinPmtInterest}));
         QCOMPARE(slider->Pledge(), pledge);
         const QString dragged = TablesDump(*P);
+        // The whole drag is one step: its undo gives the plan as opened.
+        QCOMPARE(dmSQLite->UndoName(), "Pledge Money " + QString::number(pledge, 'f', 0));
+        dmSQLite->Undo();
+        QVERIFY(!dmSQLite->CanUndo());
+        QCOMPARE(P->Value("SELECT PledgeMoney FROM Plan").toInt(), 232);
+        QCOMPARE(fPlan->edPledgeMoney->text(), QString("232"));
+        QVERIFY(!TAppinfo::GetModified());
 
         // The same pledge typed into the plan panel of a fresh program.
         P.reset();
@@ -398,6 +405,40 @@ private slots:
         QCOMPARE(fDebtReduction->lblR3C5->text(), QString("60"));
         QCOMPARE(fDebtReduction->lblR3C6->text(), QString("May 2030"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // Enter takes the Goalpost's first entry, overwriting the pledge; Ctrl+Z with a grid focused
+    // gives the pledge 232 back and the figures with it, and Ctrl+Y the Goalpost's pledge again.
+    void goalpostIsUndone() {
+        P->Open(3);
+        ShowDashboard();
+        QCOMPARE(fDebtReduction->lblR3C5->text(), QString("88"));
+        WhenShown<TfGoalpost>([&](TfGoalpost* dialog) {
+            QWidget* focused = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+            QTest::keyClick(focused, Qt::Key_Return);
+        });
+        QTest::mouseClick(fDebtReduction->lblDebtFreeDate, Qt::LeftButton);
+        const QString chosen = fPlan->edPledgeMoney->text();
+        QVERIFY(chosen != "232");
+        QCOMPARE(fDebtReduction->lblR3C5->text(), QString("1"));
+        QCOMPARE(P->main->mbUndo->text(), "Undo Pledge Money " + chosen);
+        QVERIFY(TAppinfo::GetModified());
+
+        P->main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(P->main.get()));
+        fOneoffs->sgPayments->setFocus();
+        QTest::keyClick(fOneoffs->sgPayments, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(P->Value("SELECT PledgeMoney FROM Plan").toInt(), 232);
+        QCOMPARE(fPlan->edPledgeMoney->text(), QString("232"));
+        QCOMPARE(fDebtReduction->lblR3C5->text(), QString("88"));
+        QVERIFY(!TAppinfo::GetModified());
+        QVERIFY(!P->main->mbUndo->isEnabled());
+        QCOMPARE(P->main->mbRedo->text(), "Redo Pledge Money " + chosen);
+
+        QTest::keyClick(fOneoffs->sgPayments, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(fPlan->edPledgeMoney->text(), chosen);
+        QCOMPARE(fDebtReduction->lblR3C5->text(), QString("1"));
+        QVERIFY(TAppinfo::GetModified());
     }
 
     // A deferred plan that already pledges 1212: the search answers the same pledge (it pays from

@@ -475,6 +475,63 @@ private slots:
         QCOMPARE(program.Value("SELECT PlanName FROM hist_Plan WHERE PlanID = 2").toString(), QString("Sample 2"));
     }
 
+    // The Edit menu sits between File and Prefrences; its items name the step they undo and
+    // redo and are enabled only when there is one. Ctrl+Z goes to a text field's own typing
+    // first, and to the plan's steps once the field has none; with a grid focused it undoes and
+    // Ctrl+Shift+Z redoes plan steps.
+    void editMenuUndoesPlanSteps() {
+        TMessageRecorder messages;
+        messages.answers = {mrYes};
+        TProgram program;
+        TfMain* main = program.main.get();
+        program.Open(3);
+        QStringList menus;
+        for (QAction* menu : main->mbMain->actions()) menus << menu->text();
+        QCOMPARE(menus.mid(0, 3), (QStringList{"&File", "&Edit", "&Prefrences"}));
+        QCOMPARE(main->mbUndo->text(), QString("Undo"));
+        QVERIFY(!main->mbUndo->isEnabled() && !main->mbRedo->isEnabled());
+
+        // Typing a pledge and leaving the field is one step.
+        QLineEdit* pledge = fPlan->edPledgeMoney;
+        pledge->setFocus();
+        pledge->selectAll();
+        QTest::keyClicks(pledge, "300");
+        QTest::keyClick(pledge, Qt::Key_Tab);
+        QCOMPARE(program.Value("SELECT PledgeMoney FROM Plan").toInt(), 300);
+        QCOMPARE(main->mbUndo->text(), QString("Undo Pledge Money 300"));
+        QVERIFY(main->mbUndo->isEnabled() && !main->mbRedo->isEnabled());
+        QVERIFY(TAppinfo::GetModified());
+
+        QLineEdit* name = fPlan->edPlanName;
+        name->setFocus();
+        QVERIFY(name->hasFocus());
+        name->end(false);
+        QTest::keyClicks(name, "X");
+        QCOMPARE(name->text(), QString("Sample 3X"));
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);  // the field's own
+        QCOMPARE(name->text(), QString("Sample 3"));
+        QCOMPARE(program.Value("SELECT PledgeMoney FROM Plan").toInt(), 300);
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);  // nothing left in the field: the plan's
+        QCOMPARE(program.Value("SELECT PledgeMoney FROM Plan").toInt(), 232);
+        QCOMPARE(pledge->text(), QString("232"));
+        QCOMPARE(program.Value("SELECT PlanName FROM Plan").toString(), QString("Sample 3"));
+        QVERIFY(!TAppinfo::GetModified());
+        QVERIFY(!main->mbUndo->isEnabled());
+        QCOMPARE(main->mbRedo->text(), QString("Redo Pledge Money 300"));
+
+        // A debt deleted in the grid, then undone and redone with the grid focused.
+        const int rows = fDebts->sgDebts->rowCount();
+        ClickCell(fDebts->sgDebts, 0, TfDebts::colDelete);
+        QCOMPARE(fDebts->sgDebts->rowCount(), rows - 1);
+        QVERIFY(main->mbUndo->text().startsWith("Undo Delete Debt “"));
+        fDebts->sgDebts->setFocus();
+        QTest::keyClick(fDebts->sgDebts, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(fDebts->sgDebts->rowCount(), rows);
+        QTest::keyClick(fDebts->sgDebts, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(fDebts->sgDebts->rowCount(), rows - 1);
+        QVERIFY(TAppinfo::GetModified());
+    }
+
     // The results are computed once per change of the plan: choosing a tab again computes
     // nothing, and a change made anywhere is in the figures the next time they are shown.
     void resultsFollowEveryChangeOnce() {
