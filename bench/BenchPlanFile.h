@@ -26,6 +26,7 @@ public:
         if (largePlan) FillLargePlan();
     }
     TSqlConnection& Con() { return FStore->conSQLite; }
+    TdmSQLite& Store() { return *FStore; }
 
     TPaymentPlan Loaded() {
         TPaymentPlan plan;
