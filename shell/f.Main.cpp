@@ -529,6 +529,9 @@ void TfMain::ApplyThemeToScreens() {
 
 bool TfMain::AskToSaveChanges() {
     fPlan->CommitTyped();
+    // The history knows: typing that put back what was there, or edits undone to the saved
+    // state, leave nothing to save.
+    TAppinfo::SetModified(FStore.Modified());
     if (!TAppinfo::GetModified()) return true;
     switch (KtMsgDialogYNC(QStringLiteral("Information has changed.\r\nWould you like to save these changes?"), 3)) {
         case mrCancel:

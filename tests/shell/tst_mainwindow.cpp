@@ -33,8 +33,8 @@ namespace {
 // Opens saved plan id with a changed pledge on the screens, a change the main window must ask about.
 void OpenAndChange(int id) {
     dmSQLite->CopyPlanFromHist(id);
-    dmSQLite->conSQLite.ExecSQL("UPDATE Plan SET PledgeMoney = 999;");
     fMain->RefreshFromDatabase();
+    dmSQLite->SetPledgeMoney(999);
     TAppinfo::SetPlanID(id);
     TAppinfo::SetModified(true);
 }
@@ -530,6 +530,33 @@ private slots:
         QTest::keyClick(fDebts->sgDebts, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(fDebts->sgDebts->rowCount(), rows - 1);
         QVERIFY(TAppinfo::GetModified());
+    }
+
+    // Nothing to save, nothing asked: a name typed over with itself, or a change undone back to
+    // the saved plan, leaves the plan as saved even though a field was typed in.
+    void closingAsksOnlyWhenThePlanDiffers() {
+        TMessageRecorder messages;
+        TProgram program;
+        TfMain* main = program.main.get();
+        program.Open(3);
+        QLineEdit* name = fPlan->edPlanName;
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, "Sample 3");
+        main->close();
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(!main->isVisible());
+
+        main->show();
+        QLineEdit* pledge = fPlan->edPledgeMoney;
+        pledge->setFocus();
+        pledge->selectAll();
+        QTest::keyClicks(pledge, "300");
+        QTest::keyClick(pledge, Qt::Key_Tab);
+        main->mbUndo->trigger();
+        QCOMPARE(program.Value("SELECT PledgeMoney FROM Plan").toInt(), 232);
+        main->close();
+        QVERIFY(messages.shown.isEmpty());
     }
 
     // The results are computed once per change of the plan: choosing a tab again computes
