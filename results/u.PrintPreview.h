@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QPageLayout;
 class QPainter;
 class QWidget;
 
@@ -14,8 +15,9 @@ struct TPrintPreviewRequest {
     QString Title;
     bool Landscape = false;
     int PageCount = 0;
-    // Draws page `index` (from 0) with a painter set up on the printer's page.
-    std::function<void(QPainter& painter, int index)> PaintPage;
+    // Draws page `index` (from 0) with a painter set up on the printer's paper, whose size,
+    // orientation and printable area `paper` gives (the person may change them in the preview).
+    std::function<void(QPainter& painter, int index, const QPageLayout& paper)> PaintPage;
     // The preview's "Export to PDF..." command; the preview is the parent of any dialog it shows.
     std::function<void(QWidget* preview)> ExportPdf;
 };

@@ -49,7 +49,9 @@ void ShowReportPreview(const rpt::TDocument& document, const QString& title, QWi
     request.Title = title;
     request.Landscape = document.Landscape;
     request.PageCount = int(document.Pages.size());
-    request.PaintPage = [&document](QPainter& painter, int index) { rpt::PaintPage(painter, document.Pages[size_t(index)]); };
+    request.PaintPage = [&document](QPainter& painter, int index, const QPageLayout& paper) {
+        rpt::PaintPrintedPage(painter, document, index, paper);
+    };
     request.ExportPdf = [&document, title](QWidget* preview) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         // The file dialog asks before an existing file is replaced.

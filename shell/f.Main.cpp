@@ -313,6 +313,9 @@ void TfMain::CreateLayout() {
     statusBar()->setObjectName(QStringLiteral("sbMain"));
     statusBar()->setSizeGripEnabled(true);
     statusBar()->addWidget(lblNotice, 1);
+    // A passing message is painted over the notice; its description carries it to screen readers.
+    connect(statusBar(), &QStatusBar::messageChanged, statusBar(),
+            [bar = statusBar()](const QString& message) { bar->setAccessibleDescription(message); });
 
     connect(tcRight, &QTabWidget::currentChanged, this, Guarded([this](int index) { tcRightChange(index); }));
 }
@@ -609,6 +612,7 @@ void TfMain::ExportSchedules() {
     FResults->Current(TAppinfo::GetMinPmtAllowed());
     WriteSchedulesCsv(FStore.conSQLite, path);
     Log(QStringLiteral("Schedules exported to ") + QDir::toNativeSeparators(path));
+    statusBar()->showMessage(QStringLiteral("Schedules saved to %1").arg(QDir::toNativeSeparators(path)), 15000);
 }
 
 void TfMain::ShowAbout() {

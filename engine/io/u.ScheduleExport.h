@@ -8,7 +8,9 @@
 class TSqlConnection;
 
 // The CSV text of the result tables as they stand (UTF-8 with a byte-order mark, so spreadsheets
-// read names such as "Kohl’s" right): dates as YYYY-MM-DD, amounts with two decimals.
+// read names such as "Kohl’s" right): Schedule, Month (1 for the plan's first month, in both
+// schedules), Date (YYYY-MM-DD), Creditor, Starting balance, Payment, Interest, Principal and
+// Ending balance, amounts with two decimals.
 QByteArray SchedulesCsv(TSqlConnection& connection);
 
 // Writes SchedulesCsv to path in one piece: the old file stays as it was unless the whole new one

@@ -61,6 +61,7 @@ const QHash<QString, TBandKind>& BandKinds() {
     static const QHash<QString, TBandKind> kinds{
         {"title", TBandKind::Title},         {"pageheader", TBandKind::PageHeader},
         {"header", TBandKind::Header},       {"groupheader", TBandKind::GroupHeader},
+        {"continued", TBandKind::ContinuedHeader},
         {"masterdata", TBandKind::MasterData}, {"groupfooter", TBandKind::GroupFooter},
         {"footer", TBandKind::Footer},       {"summary", TBandKind::Summary},
         {"pagefooter", TBandKind::PageFooter}};
@@ -86,6 +87,8 @@ void ParseContent(TObject& o, const QString& text, const QString& source, int li
         o.Content = TContent::Notice;
     } else if (head == QLatin1String("website")) {
         o.Content = TContent::Website;
+    } else if (head == QLatin1String("pagenumber")) {
+        o.Content = TContent::PageNumber;
     } else if (head == QLatin1String("filled")) {
         o.Content = TContent::Filled;
     } else if (head == QLatin1String("logo")) {
@@ -259,6 +262,7 @@ public:
         Doc.Landscape = layout.Landscape;
         PageHeader = layout.Band(TBandKind::PageHeader);
         PageFooter = layout.Band(TBandKind::PageFooter);
+        ContinuedHeader = layout.Band(TBandKind::ContinuedHeader);
         Bottom = layout.PrintableHeight() - (PageFooter ? PageFooter->Height : 0);
     }
 
@@ -268,6 +272,7 @@ public:
         if (D && !D->Rows.empty()) PrintData();
         if (const TBand* summary = L.Band(TBandKind::Summary)) Print(*summary, -1, 0, 0, 0);
         EndPage();
+        NumberPages();
         return std::move(Doc);
     }
 
@@ -276,7 +281,26 @@ private:
         Doc.Pages.emplace_back();
         Y = 0;
         if (PageHeader) Print(*PageHeader, -1, 0, 0, 0);
+        // A page read on its own still says which report it belongs to, and a group cut by the
+        // page break shows its heads again above its remaining rows.
+        if (Doc.Pages.size() > 1 && ContinuedHeader) Put(*ContinuedHeader, -1, 0, 0);
+        if (OpenGroup) Put(*OpenGroup, GroupFirst, GroupFirst, GroupLast);
         PageTop = Y;
+    }
+    // A band at the top of a page, where it always fits.
+    void Put(const TBand& band, int row, int sumFirst, int sumLast) {
+        Emit(band, row, 0, sumFirst, sumLast);
+        Y += band.Height;
+    }
+    // The page count is known once every page is made.
+    void NumberPages() {
+        const int count = int(Doc.Pages.size());
+        for (int p = 0; p < count; ++p)
+            for (TObject& o : Doc.Pages[size_t(p)].Items)
+                if (o.Content == TContent::PageNumber) {
+                    o.Text = QStringLiteral("Page %1 of %2").arg(p + 1).arg(count);
+                    FitText(o);
+                }
     }
     void EndPage() {
         if (!PageFooter) return;
@@ -314,10 +338,14 @@ private:
                                     (groupFooter ? groupFooter->Height : 0);
                 if (Y + need > Bottom + 1e-6 && need <= Bottom - PageTop) Room(need);
                 Print(*groupHeader, first, 0, first, last);
+                OpenGroup = groupHeader;
+                GroupFirst = first;
+                GroupLast = last;
             }
             if (master)
                 for (int r = first; r < last; ++r) Print(*master, r, r - first + 1, first, last);
             if (groupFooter) Print(*groupFooter, last - 1, 0, first, last);
+            OpenGroup = nullptr;
             first = last;
         }
         if (footer) Print(*footer, rows - 1, 0, 0, rows);
@@ -344,6 +372,7 @@ private:
             switch (o.Content) {
                 case TContent::Static:
                 case TContent::Filled:
+                case TContent::PageNumber:
                     break;
                 case TContent::Field:
                     o.Text = FormatValue(Value(row, o.Text), o.Format, o.HideZero);
@@ -398,6 +427,10 @@ private:
     TDocument Doc;
     const TBand* PageHeader = nullptr;
     const TBand* PageFooter = nullptr;
+    const TBand* ContinuedHeader = nullptr;
+    // The group whose rows are being printed, repeated on a page they continue onto.
+    const TBand* OpenGroup = nullptr;
+    int GroupFirst = 0, GroupLast = 0;
     double Y = 0;
     double PageTop = 0;
     double Bottom = 0;

@@ -26,7 +26,7 @@ constexpr double kGapX = 2.0;
 constexpr double kGapY = 1.0;
 
 enum class TKind { Text, Shape, Picture, Chart };
-enum class TContent { Static, Field, Sum, DatePrepared, Notice, Website, Filled };
+enum class TContent { Static, Field, Sum, DatePrepared, Notice, Website, Filled, PageNumber };
 enum class TAlignH { Left, Center, Right };
 enum class TAlignV { Top, Middle, Bottom };
 enum class TShape { Rect, RoundRect, Ellipse };
@@ -82,8 +82,9 @@ struct TObject {
     TChartData ChartData;
 };
 
+// A continued header prints at the top of every page after the first, under the page header.
 enum class TBandKind {
-    Title, PageHeader, Header, GroupHeader, MasterData, GroupFooter, Footer, Summary, PageFooter
+    Title, PageHeader, ContinuedHeader, Header, GroupHeader, MasterData, GroupFooter, Footer, Summary, PageFooter
 };
 
 struct TBand {
@@ -146,9 +147,11 @@ struct TDocument {
 // Called for every object before it is printed; it may change the text, font and chart data.
 using TBeforePrint = std::function<void(TObject&)>;
 
-// Prepares the layout's pages: title once, page header and footer on every page, one master
-// row per dataset row, a group header and footer per run of equal group values (kept on one
-// page when they fit), the footer's totals after the last row and the summary at the end.
+// Prepares the layout's pages: title once, page header and footer on every page, the continued
+// header on every page after the first, one master row per dataset row, a group header and
+// footer per run of equal group values (kept on one page when they fit; a group that runs onto
+// another page repeats its header there), the footer's totals after the last row and the
+// summary at the end. A page number reads "Page 2 of 3".
 TDocument Prepare(const TLayout& layout, const TDataset* data, const TContext& context,
                   const TBeforePrint& beforePrint = {});
 

@@ -12,6 +12,7 @@
 #include <QSvgRenderer>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -259,6 +260,37 @@ void PaintPage(QPainter& painter, const TPage& page) {
             case TKind::Chart: DrawChart(painter, o); break;
         }
     }
+    painter.restore();
+}
+
+QRectF PrintedContentRect(const QPageLayout& paper, double pageWidth, double pageHeight) {
+    // Millimetres: exact for A4 and for Letter alike (points are rounded to whole ones).
+    constexpr double kUnitsPerMm = 96.0 / 25.4;
+    QPageLayout mm = paper;
+    mm.setUnits(QPageLayout::Millimeter);
+    const QSizeF paperSize = mm.fullRect().size() * kUnitsPerMm;
+    const QMarginsF least = mm.minimumMargins() * kUnitsPerMm;
+    const double margin = std::max({kMargin, least.left(), least.top(), least.right(), least.bottom()});
+    const QSizeF content(pageWidth - 2 * kMargin, pageHeight - 2 * kMargin);
+    if (content.width() <= 0 || content.height() <= 0) return {};
+    const double scale = std::min({1.0, (paperSize.width() - 2 * margin) / content.width(),
+                                   (paperSize.height() - 2 * margin) / content.height()});
+    const QSizeF shown = content * std::max(scale, 0.0);
+    return {QPointF((paperSize.width() - shown.width()) / 2, (paperSize.height() - shown.height()) / 2), shown};
+}
+
+void PaintPrintedPage(QPainter& painter, const TDocument& document, int pageIndex, const QPageLayout& paper) {
+    if (pageIndex < 0 || pageIndex >= int(document.Pages.size())) return;
+    const QRectF target = PrintedContentRect(paper, document.PageWidth(), document.PageHeight());
+    const double scale = target.width() / (document.PageWidth() - 2 * kMargin);
+    const double sx = painter.device()->logicalDpiX() / 96.0;
+    const double sy = painter.device()->logicalDpiY() / 96.0;
+    painter.save();
+    // PaintPage scales report units to the device after this: the report's margin corner lands
+    // on the target's corner.
+    painter.translate((target.left() - scale * kMargin) * sx, (target.top() - scale * kMargin) * sy);
+    painter.scale(scale, scale);
+    PaintPage(painter, document.Pages[size_t(pageIndex)]);
     painter.restore();
 }
 

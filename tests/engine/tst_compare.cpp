@@ -11,6 +11,7 @@
 #include "u.StrategyCompare.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 using namespace enginetest;
@@ -172,22 +173,21 @@ private slots:
         QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
         QStringList lines = QString::fromUtf8(csv.mid(3)).split("\r\n");
         QCOMPARE(lines.takeLast(), QString());
-        QCOMPARE(lines.takeFirst(),
-                 QString("Schedule,RecordNum,PaymentNumber,PaymentDate,Priority,CreditorName,"
-                         "StartBalance,PaymentAmount,Interest,Principal,NewBalance"));
+        QCOMPARE(lines.takeFirst(), QString("Schedule,Month,Date,Creditor,Starting balance,Payment,"
+                                            "Interest,Principal,Ending balance"));
         QCOMPARE(lines.filter(QRegularExpression("^Minimum payments,")).size(), 758);
         QCOMPARE(lines.filter(QRegularExpression("^Kelvo plan,")).size(), 158);
         QVERIFY(lines.contains(
-            "Minimum payments,1,1,2025-06-01,1,Mom & Dad,500.00,50.00,0.00,50.00,450.00"));
+            "Minimum payments,1,2025-06-01,Mom & Dad,500.00,50.00,0.00,50.00,450.00"));
 
         // Column sums agree with the tables to the cent.
         qint64 minInterest = 0, kelvoPaid = 0;
         for (const QString& line : lines) {
             const QStringList f = line.split(',');
-            QCOMPARE(f.size(), 11);
-            if (f[0] == "Minimum payments") minInterest += Cents(f[8].toDouble());
-            else kelvoPaid += Cents(f[7].toDouble());
-            QVERIFY(QRegularExpression("^\\d{4}-\\d{2}-\\d{2}$").match(f[3]).hasMatch());
+            QCOMPARE(f.size(), 9);
+            if (f[0] == "Minimum payments") minInterest += Cents(f[6].toDouble());
+            else kelvoPaid += Cents(f[5].toDouble());
+            QVERIFY(QRegularExpression("^\\d{4}-\\d{2}-\\d{2}$").match(f[2]).hasMatch());
         }
         QCOMPARE(minInterest, Cents(kelvotest::Value(Con(), "SELECT SUM(Interest) FROM "
                                                             "tblMinPaymentsFromArray").toDouble()));
@@ -195,6 +195,47 @@ private slots:
                                                           "tblKTPaymentsFromArray").toDouble()));
         QVERIFY(lines.filter("\"'=HYPERLINK(\"\"x\"\")\"").size() > 0);
         QVERIFY(lines.filter(",=HYPERLINK").isEmpty());
+    }
+
+    // The month column means the same in both schedules: 1 for the plan's first month, counted
+    // from the plan's start to the row's date, up to the schedule's last month; each debt is
+    // paid at most once a month. A plan starting later moves both.
+    void schedulesCsvMonths_data() {
+        QTest::addColumn<QString>("schedule");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("start");
+        for (const char* start : {"2025-06-01", "2026-11-01"}) {
+            QTest::addRow("minimum from %s", start) << "Minimum payments" << "tblMinPaymentsFromArray" << start;
+            QTest::addRow("kelvo from %s", start) << "Kelvo plan" << "tblKTPaymentsFromArray" << start;
+        }
+    }
+    void schedulesCsvMonths() {
+        QFETCH(QString, schedule);
+        QFETCH(QString, table);
+        QFETCH(QString, start);
+        kelvotest::Exec(Con(), QString("UPDATE Plan SET StartDate = '%1'").arg(start));
+        TEngineOps ops(Con());
+        ops.MinimumPayments(25);
+        ops.KelvoPayments();
+        const QDate first = QDate::fromString(start, Qt::ISODate);
+        QStringList lines = QString::fromUtf8(SchedulesCsv(Con()).mid(3)).split("\r\n");
+        lines = lines.filter(QRegularExpression("^" + schedule + ","));
+        QCOMPARE(lines.size(), kelvotest::Value(Con(), "SELECT COUNT(*) FROM " + table).toInt());
+        int last = 0;
+        QSet<QString> paid;
+        for (const QString& line : lines) {
+            const QStringList f = line.split(',');
+            const int month = f[1].toInt();
+            QCOMPARE(QDate::fromString(f[2], Qt::ISODate), first.addMonths(month - 1));
+            QVERIFY2(!paid.contains(f[1] + '|' + f[3]), qPrintable(line));
+            paid << f[1] + '|' + f[3];
+            last = std::max(last, month);
+        }
+        // The last month is the schedule's length, as the dashboard counts it.
+        const QString months = table == "tblKTPaymentsFromArray" ? "SELECT MAX(PaymentNumber) FROM tblKTPaymentsFromArray"
+                                                                 : "SELECT MAX(PmtNumber) FROM tblMinPaymentsFromArray";
+        QCOMPARE(last, kelvotest::Value(Con(), months).toInt());
+        if (start == "2025-06-01") QCOMPARE(last, table == "tblKTPaymentsFromArray" ? 88 : 194);
     }
 
     void sentence_data() {

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -107,8 +108,12 @@ private slots:
         QVERIFY(suggested.endsWith("/Sample 3 schedules.csv"));
         QVERIFY(D->shown.isEmpty());
         const QList<QByteArray> lines = ReadAll(path).split('\n');
-        QVERIFY(lines.first().startsWith("\xEF\xBB\xBFSchedule,RecordNum,PaymentNumber,PaymentDate,"));
+        QVERIFY(lines.first().startsWith("\xEF\xBB\xBFSchedule,Month,Date,Creditor,Starting balance,"));
         QCOMPARE(lines.count(), 1 + 758 + 158 + 1);  // header, rows, and the empty piece after the last line end
+        // The status bar names the file written, for the eye and for a screen reader.
+        const QString saved = "Schedules saved to " + QDir::toNativeSeparators(path);
+        QCOMPARE(P->main->statusBar()->currentMessage(), saved);
+        QCOMPARE(P->main->statusBar()->accessibleDescription(), saved);
 
         // An existing file is replaced only after asking: No keeps it, Yes replaces it.
         QFile::remove(path);
@@ -117,8 +122,10 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("keep me");
         }
+        P->main->statusBar()->clearMessage();
         D->answers = {mrNo};
         P->main->mbExportSchedules->trigger();
+        QCOMPARE(P->main->statusBar()->currentMessage(), QString());  // nothing written, nothing claimed
         QCOMPARE(D->shown.size(), 1);
         QVERIFY(D->shown.first().text.contains("already exists"));
         QCOMPARE(ReadAll(path), QByteArray("keep me"));

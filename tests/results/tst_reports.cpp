@@ -10,6 +10,8 @@
 #include "u.Reports.h"
 #include "u.Sql.h"
 
+#include <QPageLayout>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -173,6 +175,66 @@ private slots:
         QCOMPARE(shades[0].item->Fill, QRgb(0xFFF5F5F5));
         QCOMPARE(shades[1].item->Fill, QRgb(0));
         QCOMPARE(shades[9].item->Fill, QRgb(0xFFF5F5F5));
+    }
+
+    // Every page of a monthly report says which page it is of how many; a page after the first
+    // repeats the title line, and a year cut by a page break repeats its year and column heads
+    // above the rows it continues with.
+    void crossTabContinuedPages_data() {
+        QTest::addColumn<int>("creditors");
+        QTest::addColumn<QDate>("last");
+        QTest::newRow("years kept whole") << 9 << QDate(2028, 3, 1);
+        QTest::newRow("years over several pages") << 70 << QDate(2026, 12, 1);
+    }
+    void crossTabContinuedPages() {
+        QFETCH(int, creditors);
+        QFETCH(QDate, last);
+        QStringList names;
+        for (int i = 1; i <= creditors; ++i) names << QStringLiteral("Creditor %1").arg(i);
+        TSqlConnection& con = OpenFixture(names, QList<double>(creditors, 1000), QDate(2025, 6, 1), last, 120, 5);
+        const rpt::TDocument doc = PrepareCrossTab(con, TReportKind::MonthlyBalance, Context());
+        const int pages = int(doc.Pages.size());
+        QVERIFY(pages >= 2);
+        const QString title = QStringLiteral("  Monthly Balance Report: Sample 3");
+
+        QStringList numbers;
+        for (const TFound& f : Items(doc, QStringLiteral("pfPageNumber"))) {
+            numbers << f.item->Text;
+            QVERIFY(f.item->Box.bottom() <= doc.PageHeight() - rpt::kMargin + 0.01);
+        }
+        QStringList expected;
+        for (int p = 1; p <= pages; ++p) expected << QStringLiteral("Page %1 of %2").arg(p).arg(pages);
+        QCOMPARE(numbers, expected);
+
+        const QList<TFound> titles = Items(doc, QStringLiteral("rtTitle"));
+        QCOMPARE(titles.size(), pages);
+        for (int p = 0; p < pages; ++p) {
+            QCOMPARE(titles[p].page, p + 1);
+            QCOMPARE(titles[p].item->Text, title);
+            QCOMPARE(titles[p].item->Box.top(), rpt::kMargin);
+        }
+        // Each page's first row has the heads of its year above it on the same page, under
+        // the title line.
+        const QList<TFound> rows = Items(doc, QStringLiteral("mdCreditorName"));
+        const QList<TFound> years = Items(doc, QStringLiteral("ghYear"));
+        for (int p = 1; p <= pages; ++p) {
+            const auto first = std::find_if(rows.begin(), rows.end(), [p](const TFound& f) { return f.page == p; });
+            if (first == rows.end()) continue;
+            const int year = 2025 + int(first - rows.begin()) / creditors;
+            const auto head = std::find_if(years.begin(), years.end(), [p](const TFound& f) { return f.page == p; });
+            QVERIFY2(head != years.end(), qPrintable(QStringLiteral("page %1 has no year head").arg(p)));
+            QCOMPARE(head->item->Text, QString::number(year));
+            QVERIFY(head->item->Box.top() >= titles[p - 1].item->Box.bottom());
+            QVERIFY(head->item->Box.bottom() <= first->item->Box.top());
+            for (const QString& name : {QStringLiteral("ghCreditor"), QStringLiteral("ghJan"), QStringLiteral("ghDec")}) {
+                const QList<TFound> heads = Items(doc, name);
+                QVERIFY2(std::any_of(heads.begin(), heads.end(),
+                                     [&](const TFound& f) { return f.page == p && f.item->Box.bottom() <= first->item->Box.top() + 0.02; }),
+                         qPrintable(name + QStringLiteral(" on page ") + QString::number(p)));
+            }
+        }
+        // Rows are printed once each, in order.
+        QCOMPARE(rows.size(), qsizetype(creditors) * ((last.year() - 2025) + 1));
     }
 
     // A creditor name too long for its column is cut with an ellipsis inside it, on one line:
@@ -395,6 +457,98 @@ private slots:
             for (QString& n : numbers) n = QString::number(qRound(n.toDouble()));
             QCOMPARE(numbers.join(' '), mediaBox);
         }
+    }
+
+    // A page printed on another paper or orientation than its own is scaled down to fit the
+    // printable area, never up, and centred: even margins, nothing cut. On its own paper it
+    // prints as laid out.
+    void printedPageFitsThePaper_data() {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<bool>("paperLandscape");
+        QTest::addColumn<bool>("reportLandscape");
+        QTest::addColumn<double>("leastMarginMm");  // what the printer cannot print on
+        QTest::addColumn<bool>("asLaidOut");
+        for (const int paper : {int(QPageSize::Letter), int(QPageSize::A4)})
+            for (const bool paperLandscape : {false, true})
+                for (const bool reportLandscape : {false, true})
+                    QTest::addRow("%s %s, %s report", paper == QPageSize::A4 ? "A4" : "Letter",
+                                  paperLandscape ? "landscape" : "portrait", reportLandscape ? "landscape" : "portrait")
+                        << paper << paperLandscape << reportLandscape << 0.0
+                        << (paper == QPageSize::Letter && paperLandscape == reportLandscape);
+        QTest::newRow("Letter with 4 mm the printer cannot reach") << int(QPageSize::Letter) << false << false << 4.0 << true;
+        QTest::newRow("Letter with 15 mm the printer cannot reach") << int(QPageSize::Letter) << true << true << 15.0 << false;
+        QTest::newRow("A4 landscape, 15 mm unreachable") << int(QPageSize::A4) << true << false << 15.0 << false;
+    }
+    void printedPageFitsThePaper() {
+        QFETCH(int, paper);
+        QFETCH(bool, paperLandscape);
+        QFETCH(bool, reportLandscape);
+        QFETCH(double, leastMarginMm);
+        QFETCH(bool, asLaidOut);
+        QPageLayout layout(QPageSize(QPageSize::PageSizeId(paper)),
+                           paperLandscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
+        layout.setMode(QPageLayout::FullPageMode);
+        layout.setMinimumMargins(QMarginsF(leastMarginMm, leastMarginMm, leastMarginMm, leastMarginMm));
+        const double unitsPerMm = 96 / 25.4;
+        const QRectF sheet(QPointF(0, 0), layout.fullRect(QPageLayout::Millimeter).size() * unitsPerMm);
+        const QRectF printable = sheet.marginsRemoved(QMarginsF(1, 1, 1, 1) * leastMarginMm * unitsPerMm);
+        rpt::TDocument doc;
+        doc.Landscape = reportLandscape;
+        const QSizeF content(doc.PageWidth() - 2 * rpt::kMargin, doc.PageHeight() - 2 * rpt::kMargin);
+
+        const QRectF r = rpt::PrintedContentRect(layout, doc.PageWidth(), doc.PageHeight());
+        const double eps = 0.01;
+        QVERIFY2(printable.adjusted(-eps, -eps, eps, eps).contains(r), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+        QVERIFY(r.left() >= rpt::kMargin - eps && r.top() >= rpt::kMargin - eps);
+        QVERIFY(qAbs(r.left() - (sheet.right() - r.right())) < eps);
+        QVERIFY(qAbs(r.top() - (sheet.bottom() - r.bottom())) < eps);
+        const double scale = r.width() / content.width();
+        QVERIFY(qAbs(r.height() / content.height() - scale) < 1e-9);
+        QVERIFY(scale <= 1 + 1e-9);
+        if (asLaidOut) QCOMPARE(r, QRectF(QPointF(rpt::kMargin, rpt::kMargin), content));
+        else if (scale < 1) {
+            // As large as the paper allows: it touches the margin on one side.
+            const double margin = std::max(rpt::kMargin, leastMarginMm * unitsPerMm);
+            QVERIFY(qAbs(r.left() - margin) < eps || qAbs(r.top() - margin) < eps);
+        }
+    }
+
+    // The landscape savings report and a monthly report, printed on portrait paper (Letter and
+    // A4): what is drawn lies within the page's content rectangle and fills its width, so nothing
+    // of the right third is cut off.
+    void landscapeReportPrintedPortraitIsWhole_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("paper");
+        QTest::newRow("savings on Letter") << "savings" << int(QPageSize::Letter);
+        QTest::newRow("savings on A4") << "savings" << int(QPageSize::A4);
+        QTest::newRow("payment on A4") << "payment" << int(QPageSize::A4);
+        QTest::newRow("summary on A4 landscape") << "summary" << -int(QPageSize::A4);
+    }
+    void landscapeReportPrintedPortraitIsWhole() {
+        QFETCH(QString, kind);
+        QFETCH(int, paper);
+        const rpt::TDocument doc = PrepareReport(*ReportKindFromName(kind), OpenSample(3), Context());
+        const QPageLayout layout(QPageSize(QPageSize::PageSizeId(std::abs(paper))),
+                                 paper < 0 ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+        const double dpi = 72;
+        const QSizeF sheet = layout.fullRectPoints().size();  // points: 72 dots per inch
+        QImage image(sheet.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            rpt::PaintPrintedPage(painter, doc, 0, layout);
+        }
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 250) ink |= QRect(x, y, 1, 1);
+        const QRectF target = rpt::PrintedContentRect(layout, doc.PageWidth(), doc.PageHeight());
+        const QRectF targetDots(target.topLeft() * dpi / 96, target.size() * dpi / 96);
+        QVERIFY2(targetDots.adjusted(-2, -2, 2, 2).contains(QRectF(ink)),
+                 qPrintable(QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+        QVERIFY2(ink.width() > targetDots.width() * 0.95, qPrintable(QString::number(ink.width())));
     }
 
     void pdfToUnwritableFolderFails() {

@@ -10,7 +10,13 @@
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QToolButton>
 
 using namespace kelvotest;
 
@@ -163,6 +169,86 @@ private slots:
         });
         QTest::mouseClick(program.main->ReportsScreen()->btnMonthlyBalanceReport, Qt::LeftButton);
         QCOMPARE(seen, QString("frxPreview|Monthly Balance Report|Export to PDF..."));
+    }
+
+    // The preview opens within the screen it opens on, frame included, however small the screen.
+    void previewFitsTheScreen() {
+        TProgram program;
+        program.Open(3);
+        program.main->tcRight->setCurrentWidget(program.main->tabReports);
+        QRect outer, area;
+        WhenShown<QDialog>([&](QDialog* preview) {
+            QTest::qWait(50);
+            outer = preview->frameGeometry();
+            area = preview->screen()->availableGeometry();
+            preview->reject();
+        });
+        QTest::mouseClick(program.main->ReportsScreen()->btnPayoffSavingsReport, Qt::LeftButton);
+        QVERIFY(!area.isEmpty());
+        QVERIFY2(area.contains(outer), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6").arg(outer.x()).arg(outer.y())
+                                                      .arg(outer.width()).arg(outer.height()).arg(area.width()).arg(area.height())));
+        QVERIFY(outer.width() >= std::min(area.width(), 1000) - 1);
+    }
+
+    // With the keyboard alone: Tab from the Reports tab to a report's button, Space opens its
+    // preview, Tab reaches every command of the preview (zoom, page navigation, print, export),
+    // Ctrl+P prints and Enter confirms the print dialog; Escape closes a preview.
+    void keyboardAlonePrintsAReport() {
+        TProgram program;
+        program.Open(3);
+        program.main->tcRight->setCurrentWidget(program.main->tabReports);
+        TfReports* screen = program.main->ReportsScreen();
+        program.main->tcRight->tabBar()->setFocus();
+        for (int i = 0; i < 40 && !screen->btnMonthlyPaymentReport->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(screen->btnMonthlyPaymentReport->hasFocus());
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath("printed.pdf");
+        QStringList reached;
+        bool printDialogSeen = false;
+        WhenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+            for (int i = 0; i < 60; ++i) {
+                QWidget* focus = QApplication::focusWidget();
+                if (auto* button = qobject_cast<QToolButton*>(focus))
+                    reached << (button->defaultAction() ? button->defaultAction()->text() : button->text());
+                else if (focus && !focus->accessibleName().isEmpty())
+                    reached << focus->accessibleName();
+                else if (focus && focus->parentWidget() && !focus->parentWidget()->accessibleName().isEmpty())
+                    reached << focus->parentWidget()->accessibleName();
+                QTest::keyClick(focus ? focus : preview, Qt::Key_Tab);
+            }
+            // Where the pages go is the printer's business; here a PDF file stands in for it.
+            preview->printer()->setOutputFileName(file);
+            WhenShown<QPrintDialog>([&](QPrintDialog* dialog) {
+                printDialogSeen = true;
+                // The printer list has the focus; its last entry prints to a file.
+                QWidget* printers = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+                QTest::keyClick(printers, Qt::Key_End);
+                QTest::keyClick(printers, Qt::Key_Return);
+            });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+        });
+        QTest::keyClick(screen->btnMonthlyPaymentReport, Qt::Key_Space);
+        QVERIFY(printDialogSeen);
+        for (const char* command : {"Print", "Export to PDF...", "Next page", "Last page", "Zoom in", "Zoom out", "Zoom",
+                                    "Page number", "Portrait"})
+            QVERIFY2(reached.contains(QLatin1String(command)), qPrintable(command + QStringLiteral(" not in ") + reached.join('|')));
+        const QByteArray pdf = ReadAll(file);
+        QVERIFY2(pdf.startsWith("%PDF-"), qPrintable(file));
+        QCOMPARE(int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page ") +
+                     pdf.count("/Type /Page/")),
+                 2);
+
+        bool open = false;
+        WhenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog*) {
+            open = true;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        screen->btnPayoffSummaryReport->setFocus();
+        QTest::keyClick(screen->btnPayoffSummaryReport, Qt::Key_Space);
+        QVERIFY(open);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     // Each click prepares its report from the current plan and opens the preview.
