@@ -41,8 +41,8 @@ QList<std::pair<QString, QByteArray>> ExpectedFiles() {
         {share + "applications/" + id + ".desktop", "Exec=kelvo\n"},
         {share + "metainfo/" + id + ".metainfo.xml", "<id>" + id.toUtf8() + "</id>"},
         {share + "icons/hicolor/scalable/apps/" + id + ".svg", "<svg"},
-        {man + "kelvo.1", ".TH KELVO 1"},
-        {man + "kelvo-cli.1", ".TH KELVO-CLI 1"},
+        {man + "kelvo.1", ".TH \"KELVO\" \"1\""},
+        {man + "kelvo-cli.1", ".TH \"KELVO\\-CLI\" \"1\""},
     };
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         files.append({share + QStringLiteral("icons/hicolor/%1x%1/apps/").arg(size) + id + ".png", "\x89PNG"});
