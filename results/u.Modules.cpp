@@ -12,11 +12,8 @@
 
 #include <stdexcept>
 
-#ifndef KELVO_MODULE_LIBDIR
-#define KELVO_MODULE_LIBDIR "lib"
-#endif
-#ifndef KELVO_MULTIARCH
-#define KELVO_MULTIARCH ""
+#ifndef KELVO_MODULE_RELDIR
+#error "KELVO_MODULE_RELDIR, the modules' installed folder relative to the program's, comes from the build"
 #endif
 
 namespace {
@@ -51,18 +48,10 @@ QString DamageOf(const QString& path, const TModuleSum& sum) {
 }  // namespace
 
 QStringList ModuleFolders() {
+    // In a build the modules sit beside the program; installed, in a private folder whose place
+    // relative to the program's folder the build worked out (<prefix>/lib.../kelvo-standard).
     const QString program = QCoreApplication::applicationDirPath();
-    QStringList folders{program};
-    // An installed program lives in <prefix>/bin and its modules in <prefix>/<libdir>/kelvo-standard.
-    const QDir prefix(program + QStringLiteral("/.."));
-    QStringList libdirs{QStringLiteral(KELVO_MODULE_LIBDIR)};
-    if (!QStringLiteral(KELVO_MULTIARCH).isEmpty()) libdirs << QStringLiteral("lib/" KELVO_MULTIARCH);
-    libdirs << QStringLiteral("lib64") << QStringLiteral("lib");
-    for (const QString& libdir : libdirs) {
-        const QString folder = QDir::cleanPath(prefix.filePath(libdir + QStringLiteral("/kelvo-standard")));
-        if (!folders.contains(folder)) folders << folder;
-    }
-    return folders + ExtraFolders();
+    return QStringList{program, QDir::cleanPath(program + QStringLiteral("/" KELVO_MODULE_RELDIR))} + ExtraFolders();
 }
 
 void SetExtraModuleFolders(const QStringList& folders) { ExtraFolders() = folders; }

@@ -8,7 +8,7 @@
 
 // The entry point `function` of the module `name` ("kelvo_charts"); the module then stays loaded.
 // It is looked for beside the program, then in the private folder of an installed program
-// (<prefix>/lib.../kelvo-standard beside the program's <prefix>/bin), and is loaded only when its
+// (<prefix>/lib.../kelvo-standard, found from the program's <prefix>/bin), and is loaded only when its
 // size and checksum are those it was built with. When it cannot be loaded, throws with a message
 // for a person that names `what` could not be shown.
 QFunctionPointer ModuleFunction(const QString& name, const char* function, const QString& what);

@@ -15,8 +15,9 @@
 
 #include <unistd.h>
 
+// The version has one place, the top CMakeLists.
 #ifndef KELVO_VERSION
-#define KELVO_VERSION "1.0"
+#error "KELVO_VERSION is defined by the build"
 #endif
 
 const QString TAppinfo::AppTitle = QStringLiteral("Kelvo Standard " KELVO_VERSION);
