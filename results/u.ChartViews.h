@@ -42,6 +42,7 @@ public:
     virtual QColor TitleColor() const = 0;
     virtual QColor AxisLabelColor() const = 0;
     virtual QColor ValueLabelColor() const = 0;
+    virtual double AxisMaximum() const = 0;  // the top of the value axis
 };
 
 // The module's two entry points: each fills `owner` with its view.

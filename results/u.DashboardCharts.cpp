@@ -28,11 +28,14 @@ const TChartModule& ChartModule() {
 }
 
 // "Debt 190,742; Savings 14,682; Interest 19,206": what a screen reader reads for a chart.
-QString ValuesText(const QStringList& names, const QList<double>& values) {
+// A value that is not drawn reads as such, and the note says why.
+QString ValuesText(const QStringList& names, const QList<double>& values, const QString& note) {
     QStringList parts;
     for (int i = 0; i < names.size() && i < values.size(); ++i)
-        parts << names[i] + ' ' + WholeNumberText(values[i]);
-    return parts.join(QStringLiteral("; "));
+        parts << names[i] + ' ' + (IsDrawn(values[i]) ? WholeNumberText(values[i]) : QStringLiteral("not drawn"));
+    QString text = parts.join(QStringLiteral("; "));
+    if (!note.isEmpty()) text += QStringLiteral(". ") + note;
+    return text;
 }
 
 }  // namespace
@@ -53,9 +56,9 @@ TDonutChart::TDonutChart(const QStringList& names, const QList<QColor>& colors, 
 
 TDonutChart::~TDonutChart() = default;
 
-void TDonutChart::SetValues(const QList<double>& values) {
+void TDonutChart::SetValues(const QList<double>& values, const QString& note) {
     F->View->SetValues(values);
-    setAccessibleDescription(ValuesText(F->Names, values));
+    setAccessibleDescription(ValuesText(F->Names, values, note));
 }
 
 QList<double> TDonutChart::Values() const { return F->View->Values(); }
@@ -90,9 +93,9 @@ TBarChart::TBarChart(const QString& title, const QStringList& names, const QList
 
 TBarChart::~TBarChart() = default;
 
-void TBarChart::SetValues(const QList<double>& values) {
+void TBarChart::SetValues(const QList<double>& values, const QString& note) {
     F->View->SetValues(values);
-    setAccessibleDescription(ValuesText(F->Names, values));
+    setAccessibleDescription(ValuesText(F->Names, values, note));
 }
 
 QList<double> TBarChart::Values() const { return F->View->Values(); }
@@ -103,3 +106,4 @@ QColor TBarChart::Background() const { return F->View->Background(); }
 QColor TBarChart::TitleColor() const { return F->View->TitleColor(); }
 QColor TBarChart::AxisLabelColor() const { return F->View->AxisLabelColor(); }
 QColor TBarChart::ValueLabelColor() const { return F->View->ValueLabelColor(); }
+double TBarChart::AxisMaximum() const { return F->View->AxisMaximum(); }

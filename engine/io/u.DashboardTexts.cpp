@@ -49,6 +49,13 @@ TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const TSchedulesF
     return MakeDashboardTexts(f);
 }
 
+TScheduleEnd EndOf(bool minimumSchedule, const std::vector<TUnpaidDebt>& unpaid) {
+    int growing = 0;
+    for (const TUnpaidDebt& d : unpaid)
+        if (DebtGrows(d.LastPayment, d.LastInterest)) ++growing;
+    return ScheduleEnd(minimumSchedule, int(unpaid.size()), growing);
+}
+
 TDashboardTexts MakeDashboardTexts(const TDashboardFigures& figures) {
     TDashboardTexts t;
     const int debtCount = figures.DebtCount;
@@ -61,6 +68,10 @@ TDashboardTexts MakeDashboardTexts(const TDashboardFigures& figures) {
     const int monthsKelvo = kelvo.Months;
     const std::vector<TUnpaidDebt>& unpaidMin = figures.UnpaidMinPmt;
     const std::vector<TUnpaidDebt>& unpaidKelvo = figures.UnpaidKelvo;
+    t.EndMinPmt = EndOf(true, unpaidMin);
+    t.EndKelvo = EndOf(false, unpaidKelvo);
+    const bool figuresMin = HasFigures(t.EndMinPmt), figuresKelvo = HasFigures(t.EndKelvo);
+    t.SavingsShown = figuresMin && figuresKelvo;
 
     t.Debts = debtCount;
     t.TotalDebt = totalDebt;
@@ -70,12 +81,12 @@ TDashboardTexts MakeDashboardTexts(const TDashboardFigures& figures) {
     t.MonthsKelvo = monthsKelvo;
     t.MinPmtDebts = t.KelvoDebts = QString::number(debtCount);
     t.MinPmtDebt = t.KelvoDebt = WholeNumberText(totalDebt);
-    t.MinPmtInterest = WholeNumberText(interestMin);
-    t.KelvoInterest = WholeNumberText(interestKelvo);
-    t.InterestSaved = WholeNumberText(interestMin - interestKelvo);
-    t.MinPmtMonths = QString::number(monthsMin);
-    t.KelvoMonths = QString::number(monthsKelvo);
-    t.MonthsSaved = WholeNumberText(monthsMin - monthsKelvo);
+    // A schedule whose debt grows has counted interest and months only up to where it was
+    // stopped: neither is what it costs, so neither is shown, nor anything saved against it.
+    t.MinPmtInterest = figuresMin ? WholeNumberText(interestMin) : kNoFigureText;
+    t.KelvoInterest = figuresKelvo ? WholeNumberText(interestKelvo) : kNoFigureText;
+    t.MinPmtMonths = figuresMin ? QString::number(monthsMin) : kNoFigureText;
+    t.KelvoMonths = figuresKelvo ? QString::number(monthsKelvo) : kNoFigureText;
     // A schedule that stops at its limit still owes money: its last payment date is no
     // debt-free date. An empty schedule (a plan without debts) has no date at all.
     if (monthsMin > 0)
@@ -88,23 +99,50 @@ TDashboardTexts MakeDashboardTexts(const TDashboardFigures& figures) {
             unpaidKelvo.empty()
                 ? MonthYearText(TDebtReduction::ParseISODate(kelvo.LastDateText))
                 : kNotPaidOffText;
-    t.TimeSaved = YearsMonthsText(monthsMin - monthsKelvo);
-    t.InterestSavedBadge = t.InterestSaved;
-    t.TimeSavedBadge = YrMoText(monthsMin - monthsKelvo);
+    if (t.SavingsShown) {
+        t.InterestSaved = WholeNumberText(interestMin - interestKelvo);
+        t.MonthsSaved = WholeNumberText(monthsMin - monthsKelvo);
+        t.TimeSaved = YearsMonthsText(monthsMin - monthsKelvo);
+        t.InterestSavedBadge = t.InterestSaved;
+        t.TimeSavedBadge = YrMoText(monthsMin - monthsKelvo);
+    } else {
+        t.InterestSaved = t.MonthsSaved = t.TimeSaved = kNoFigureText;
+        t.InterestSavedBadge = t.TimeSavedBadge = kNoFigureText;
+    }
 
     // A ring cannot show a negative slice: a plan that costs more interest than the minimum
-    // payments saves nothing there.
+    // payments saves nothing there. What cannot be counted is not drawn at all.
     t.DonutDebt = std::max(0.0, totalDebt);
-    t.DonutSavings = std::max(0.0, interestMin - interestKelvo);
-    t.DonutInterest = std::max(0.0, interestKelvo);
-    t.BarInterestMinPmt = interestMin;
-    t.BarInterestKelvo = interestKelvo;
-    t.BarMonthsMinPmt = monthsMin;
-    t.BarMonthsKelvo = monthsKelvo;
+    t.DonutSavings = t.SavingsShown ? std::max(0.0, interestMin - interestKelvo) : kNotDrawn;
+    t.DonutInterest = figuresKelvo ? std::max(0.0, interestKelvo) : kNotDrawn;
+    t.BarInterestMinPmt = figuresMin ? interestMin : kNotDrawn;
+    t.BarInterestKelvo = figuresKelvo ? interestKelvo : kNotDrawn;
+    t.BarMonthsMinPmt = figuresMin ? monthsMin : kNotDrawn;
+    t.BarMonthsKelvo = figuresKelvo ? monthsKelvo : kNotDrawn;
 
-    AddWarnings(t.Warnings, QStringLiteral("Minimum Payments"), unpaidMin,
+    const QString minName = QStringLiteral("Minimum Payments"), kelvoName = QStringLiteral("Kelvo Payment Plan");
+    AddWarnings(t.Warnings, minName, unpaidMin,
                 QStringLiteral("%1 payments").arg(WholeNumberText(kMaxMinimumPayments)));
-    AddWarnings(t.Warnings, QStringLiteral("Kelvo Payment Plan"), unpaidKelvo,
+    AddWarnings(t.Warnings, kelvoName, unpaidKelvo,
                 QStringLiteral("%1 months").arg(WholeNumberText(kMaxKelvoMonths)));
+    QStringList never;
+    if (!figuresMin) never << minName;
+    if (!figuresKelvo) never << kelvoName;
+    if (!never.isEmpty()) {
+        const QString which = never.join(QStringLiteral(" and "));
+        const bool both = never.size() > 1;
+        t.ChartsNote = QStringLiteral("Not drawn: %1 never %2 these debts off, so %3 interest and "
+                                      "months cannot be counted.")
+                           .arg(which, both ? QStringLiteral("pay") : QStringLiteral("pays"),
+                                both ? QStringLiteral("their") : QStringLiteral("its"));
+        t.Warnings << QStringLiteral("%1 never %2 these debts off: no total interest, time or "
+                                     "debt-free date can be shown for %3, and no savings.")
+                          .arg(which, both ? QStringLiteral("pay") : QStringLiteral("pays"),
+                               both ? QStringLiteral("them") : QStringLiteral("it"));
+    } else if (t.EndMinPmt == TScheduleEnd::Capped) {
+        t.Warnings << QStringLiteral("The Minimum Payments figures count only its first %1 payments: "
+                                     "the savings are at least what is shown.")
+                          .arg(WholeNumberText(kMaxMinimumPayments));
+    }
     return t;
 }
