@@ -511,7 +511,10 @@ void TfDebtReduction::ShowWhatMore(double pledge) {
     QStringList steps;
     for (double more : kMoreSteps) {
         const TDashboardTexts t = FPreview.Texts(pledge + more);
-        steps << QStringLiteral("+%1: %2, %3 saved").arg(PledgeText(more), t.KelvoDebtFreeDate, t.InterestSaved);
+        // Nothing is saved against a minimum schedule that never ends: the date alone then.
+        steps << (t.SavingsShown
+                      ? QStringLiteral("+%1: %2, %3 saved").arg(PledgeText(more), t.KelvoDebtFreeDate, t.InterestSaved)
+                      : QStringLiteral("+%1: %2").arg(PledgeText(more), t.KelvoDebtFreeDate));
     }
     lblWhatMore->setText(QStringLiteral("What would more do? ") + steps.join(QStringLiteral("  \u00B7  ")));
     lblWhatMore->setAccessibleDescription(lblWhatMore->text());

@@ -209,10 +209,14 @@ public:
             if (drawn) highest = std::max(highest, values[i]);
         }
         Series->setLabelsVisible(allDrawn);
+        // With no bar drawn there is no scale to read: the axis keeps its line only.
+        AxisY->setLabelsVisible(highest > 0 || allDrawn);
+        AxisY->setGridLineVisible(highest > 0 || allDrawn);
         // The value axis follows the data, with room above the tallest bar for its value. The
         // range is worked out here from the values alone (applyNiceNumbers would start from the
         // tick count of the previous values, giving another axis for the same figures).
-        const double step = NiceStep(highest > 0 ? highest * 1.15 / 4 : 0.25);
+        // Whole steps: the figures are whole units and months.
+        const double step = std::max(1.0, NiceStep(highest > 0 ? highest * 1.15 / 4 : 1));
         AxisY->setTickCount(5);
         AxisY->setRange(0, step * 4);
     }

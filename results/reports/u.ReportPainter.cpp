@@ -181,7 +181,9 @@ void DrawDonut(QPainter& p, const TObject& o) {
             font.Size = size;
             const double w = std::max(TextWidth(d.Labels.value(i), font), TextWidth(FormatNumber(value, 0), font));
             const double h = 2 * size * 96.0 / 72 * 1.2;
-            const QRectF r(at.x() - w / 2, at.y() - h / 2, w, h);
+            // With room to spare: a device draws a bold word a shade wider than it is measured.
+            const double pad = 3 + 0.1 * w;
+            const QRectF r(at.x() - w / 2 - pad, at.y() - h / 2, w + 2 * pad, h);
             if (inside(r.topLeft()) && inside(r.topRight()) && inside(r.bottomLeft()) && inside(r.bottomRight())) {
                 labels.append({at, text, font});
                 break;
