@@ -160,8 +160,10 @@ rpt::TDocument PreparePayoffSummary(TSqlConnection& connection, const rpt::TCont
                       {QStringLiteral("rsKTInterest"), figuresKelvo ? money(Ik) : none},
                       {QStringLiteral("rsYSInterest"), saved ? money(Im - Ik) : none},
                       {QStringLiteral("rsYSMoney"), saved ? money(Im - Ik) : none},
-                      {QStringLiteral("rsMPTime"), figuresMin ? YearsMonthsText(Mm) : kNotPaidOffText},
-                      {QStringLiteral("rsKTTime"), figuresKelvo ? YearsMonthsText(Mk) : kNotPaidOffText},
+                      // Stopped at its limit, a schedule has no time to pay off, even where its
+                      // other figures (and the time saved, at least) stand.
+                      {QStringLiteral("rsMPTime"), dashboard.EndMinPmt == TScheduleEnd::PaidOff ? YearsMonthsText(Mm) : kNotPaidOffText},
+                      {QStringLiteral("rsKTTime"), dashboard.EndKelvo == TScheduleEnd::PaidOff ? YearsMonthsText(Mk) : kNotPaidOffText},
                       {QStringLiteral("rsYSTime"), saved ? YearsMonthsText(Mm - Mk) : none},
                       {QStringLiteral("rsTotalPaidMP"), figuresMin ? money(B + Im) : none},
                       {QStringLiteral("rsTotalPaidKT"), figuresKelvo ? money(B + Ik) : none}});
