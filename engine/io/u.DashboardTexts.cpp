@@ -11,20 +11,41 @@ namespace {
 
 QString MonthYearText(const QDate& date) { return DateText(date, QStringLiteral("MMMM yyyy")); }
 
+// "Card 1, Card 2, Card 3 and 57 more": a long list of debts named in a few words.
+QString SomeNames(const std::vector<const TUnpaidDebt*>& debts) {
+    QStringList names;
+    for (size_t i = 0; i < debts.size() && i < 3; ++i) names << CreditorNameText(debts[i]->CreditorName);
+    QString text = names.join(QStringLiteral(", "));
+    if (debts.size() > 3) text += QStringLiteral(" and %1 more").arg(WholeNumberText(double(debts.size() - 3)));
+    return text;
+}
+
 // One line per debt that a schedule leaves owing: which plan, which debt, and, when its payment
-// does not even cover the interest, the payment that would.
+// does not even cover the interest, the payment that would. Past three debts of a kind, one
+// line for them all, so the strip stays readable whatever the plan holds.
 void AddWarnings(QStringList& warnings, const QString& planName,
                  const std::vector<TUnpaidDebt>& debts, const QString& limitText) {
-    for (const TUnpaidDebt& d : debts) {
-        if (d.LastPayment <= d.LastInterest) {
-            const double cover = std::floor(d.FirstInterest) + 1;
+    std::vector<const TUnpaidDebt*> growing, owed;
+    for (const TUnpaidDebt& d : debts) (d.LastPayment <= d.LastInterest ? growing : owed).push_back(&d);
+    if (growing.size() > 3) {
+        warnings << QStringLiteral("%1: %2 debts are never paid off (%3): their payments do not cover "
+                                   "their interest.")
+                        .arg(planName, WholeNumberText(double(growing.size())), SomeNames(growing));
+    } else {
+        for (const TUnpaidDebt* d : growing) {
+            const double cover = std::floor(d->FirstInterest) + 1;
             warnings << QStringLiteral("%1: %2 is never paid off. A payment of at least %3 a month "
                                        "would cover its interest.")
-                            .arg(planName, CreditorNameText(d.CreditorName), WholeNumberText(cover));
-        } else {
-            warnings << QStringLiteral("%1: %2 is still owed after %3.")
-                            .arg(planName, CreditorNameText(d.CreditorName), limitText);
+                            .arg(planName, CreditorNameText(d->CreditorName), WholeNumberText(cover));
         }
+    }
+    if (owed.size() > 3) {
+        warnings << QStringLiteral("%1: %2 debts are still owed after %3 (%4).")
+                        .arg(planName, WholeNumberText(double(owed.size())), limitText, SomeNames(owed));
+    } else {
+        for (const TUnpaidDebt* d : owed)
+            warnings << QStringLiteral("%1: %2 is still owed after %3.")
+                            .arg(planName, CreditorNameText(d->CreditorName), limitText);
     }
 }
 

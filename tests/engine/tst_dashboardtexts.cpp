@@ -260,6 +260,22 @@ private slots:
         QVERIFY(t.InterestSaved != "\u2014");
         QVERIFY(t.KelvoDebtFreeDate != "Not paid off");
     }
+    // Past three debts of a kind, one line names a few and counts the rest: sixty cards still
+    // owed do not bury the figures under sixty lines.
+    void manyUnpaidDebtsShareALine() {
+        QString values;
+        for (int i = 1; i <= 5; ++i)
+            values += QStringLiteral("%1(%2, 'Loan', 'Long %2', 12, 10000, 100.05)").arg(i > 1 ? "," : "").arg(i);
+        Exec(Con(), "DELETE FROM OneOffPayments; DELETE FROM Debts; UPDATE Plan SET PledgeMoney = 0;"
+                    "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) VALUES " +
+                        values + ";");
+        const TDashboardTexts t = Compute();
+        QCOMPARE(t.Warnings.value(0),
+                 QString("Minimum Payments: 5 debts are still owed after 500 payments (Long 1, Long 2, Long 3 "
+                         "and 2 more)."));
+        QCOMPARE(t.EndMinPmt, TScheduleEnd::Capped);
+    }
+
     // A pledge tried in memory shows exactly what storing it shows: the texts after the pledge
     // is stored and both schedules written and read back, for plans that end, one that never
     // does and a large one; and trying it runs no statement at all.
