@@ -373,6 +373,7 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWid
     lblWhatMore->setObjectName(QStringLiteral("lblWhatMore"));
     lblWhatMore->setAccessibleName(QStringLiteral("What would more do?"));
     lblWhatMore->setTextFormat(Qt::PlainText);
+    lblWhatMore->setWordWrap(true);  // large amounts make the line longer than the tab: never cut
     page->addWidget(lblWhatMore);
     FSettleTimer.setSingleShot(true);
     FSettleTimer.setInterval(kSettleMs);

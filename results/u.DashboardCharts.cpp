@@ -6,6 +6,8 @@
 #include "u.Modules.h"
 
 #include <QEvent>
+
+#include <algorithm>
 #include <QMouseEvent>
 
 namespace {
@@ -82,6 +84,7 @@ bool TDonutChart::eventFilter(QObject* watched, QEvent* event) {
 struct TBarChart::TImpl {
     std::unique_ptr<IBarView> View;
     QStringList Names;
+    int BaseMinWidth = -1, BaseMaxWidth = 0;
 };
 
 TBarChart::TBarChart(const QString& title, const QStringList& names, const QList<QColor>& colors,
@@ -95,6 +98,19 @@ TBarChart::~TBarChart() = default;
 
 void TBarChart::SetValues(const QList<double>& values, const QString& note) {
     F->View->SetValues(values);
+    // Labels that would not fit even in smaller type widen the chart: no value is ever cut.
+    // The width the screen gave it stays its least; it returns to that for smaller figures.
+    if (F->BaseMinWidth < 0) {
+        F->BaseMinWidth = minimumWidth();
+        F->BaseMaxWidth = maximumWidth();
+    }
+    const int need = F->View->NeededWidth();
+    const int least = std::max(F->BaseMinWidth, need > std::max(F->BaseMinWidth, width()) ? need : 0);
+    if (least != minimumWidth()) {
+        setMaximumWidth(std::max(F->BaseMaxWidth, least));
+        setMinimumWidth(least);
+        F->View->SetValues(values);  // the fonts chosen again for the new width
+    }
     setAccessibleDescription(ValuesText(F->Names, values, note));
 }
 

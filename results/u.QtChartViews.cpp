@@ -183,6 +183,9 @@ public:
         QFont valueFont = AxisY->labelsFont();
         valueFont.setPixelSize(10);
         AxisY->setLabelsFont(valueFont);
+        AxisBaseFont = valueFont;
+        ValueBaseFont = Set->labelFont();
+        if (ValueBaseFont.pixelSize() <= 0) ValueBaseFont.setPixelSize(12);
         for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(AxisX), static_cast<QAbstractAxis*>(AxisY)}) {
             axis->setLinePen(QPen(axisColor, 1));
             axis->setGridLineColor(axisColor);
@@ -219,7 +222,39 @@ public:
         const double step = std::max(1.0, NiceStep(highest > 0 ? highest * 1.15 / 4 : 1));
         AxisY->setTickCount(5);
         AxisY->setRange(0, step * 4);
+        FitLabels(values);
     }
+
+    // Every axis label and bar value whole: their fonts shrink, down to three quarters of their
+    // size, until the widest of them fits its share of the chart; beyond that the chart asks to
+    // be wider (NeededWidth).
+    void FitLabels(const QList<double>& values) {
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QString axisText = us.toString(AxisY->max(), 'f', 0);
+        QString valueText;
+        for (double v : values)
+            if (!std::isnan(v) && us.toString(v, 'f', 0).size() > valueText.size()) valueText = us.toString(v, 'f', 0);
+        const int width = View->width();
+        for (double scale = 1.0; scale >= 0.75; scale -= 0.05) {
+            QFont axis = AxisBaseFont, value = ValueBaseFont;
+            axis.setPixelSize(std::max(6, int(AxisBaseFont.pixelSize() * scale)));
+            value.setPixelSize(std::max(6, int(ValueBaseFont.pixelSize() * scale)));
+            AxisY->setLabelsFont(axis);
+            Set->setLabelFont(value);
+            Needed = Need(axis, value, axisText, valueText);
+            if (Needed <= width) break;
+        }
+    }
+
+    // What the axis labels, two slots as wide as the widest value and the margins take.
+    int Need(const QFont& axis, const QFont& value, const QString& axisText, const QString& valueText) const {
+        const int axisWidth = QFontMetrics(axis).horizontalAdvance(axisText) + 14;
+        const int slot = std::max(QFontMetrics(value).horizontalAdvance(valueText) + 8,
+                                  QFontMetrics(AxisX->labelsFont()).horizontalAdvance(QStringLiteral("Min Pmt")) + 6);
+        return axisWidth + 2 * slot + 12;
+    }
+
+    int NeededWidth() const override { return Needed; }
 
     QList<double> Values() const override {
         QList<double> values;
@@ -260,6 +295,8 @@ private:
     QBarSet* Set = nullptr;
     QBarCategoryAxis* AxisX = nullptr;
     QValueAxis* AxisY = nullptr;
+    QFont AxisBaseFont, ValueBaseFont;
+    int Needed = 0;
 };
 
 }  // namespace
