@@ -239,35 +239,50 @@ int Plans(TSqlConnection& con) {
     return 0;
 }
 
+QString EndName(TScheduleEnd end) {
+    switch (end) {
+        case TScheduleEnd::PaidOff: return QStringLiteral("PaidOff");
+        case TScheduleEnd::Capped: return QStringLiteral("Capped");
+        case TScheduleEnd::NeverPaidOff: break;
+    }
+    return QStringLiteral("NeverPaidOff");
+}
+
+// A chart value the dashboard leaves out is null here.
+QString ChartValueJson(double value) { return IsDrawn(value) ? NumberText(value) : QStringLiteral("null"); }
+
 int Summary(TSqlConnection& con, double minPayment) {
     TEngineOps ops(con);
     TPlanResults results(ops);
-    const QStringList warnings = results.Current(minPayment).Warnings;
+    // What is a figure is decided where the dashboard's texts are made: a schedule that never
+    // ends has no interest, months or date (null), and nothing is saved against it (null). A
+    // minimum schedule stopped at its payment limit with shrinking debts keeps its figures: the
+    // savings are at least those shown, as the warnings say.
+    const TDashboardTexts& t = results.Current(minPayment);
     TDebtReduction dr(con);
-    const int monthsMin = dr.MonthsMinPmt(), monthsKelvo = dr.MonthsKelvo();
-    // A schedule that stops at its limit with money owed has no debt-free date, and comparing
-    // its cut-off interest and months with the other plan's would invent a saving: those are
-    // null, and the warnings (the dashboard's own) say which debt is never paid off.
-    const bool endsMin = dr.UnpaidDebtsMinPmt().empty(), endsKelvo = dr.UnpaidDebtsKelvo().empty();
-    const bool bothEnd = endsMin && endsKelvo;
+    const bool figuresMin = HasFigures(t.EndMinPmt), figuresKelvo = HasFigures(t.EndKelvo);
+    const bool endsMin = t.EndMinPmt == TScheduleEnd::PaidOff, endsKelvo = t.EndKelvo == TScheduleEnd::PaidOff;
+    const int monthsMin = t.MonthsMinPmt, monthsKelvo = t.MonthsKelvo;
     const QString null = QStringLiteral("null");
     TJsonObject o;
     o.Add("DebtCount", dr.DebtCount())
         .AddRaw("TotalDebt", NumberText(dr.TotalDebt()))
-        .AddRaw("InterestMinPmt", NumberText(dr.InterestMinPmt()))
-        .AddRaw("InterestKelvo", NumberText(dr.InterestKelvo()))
-        .AddRaw("InterestSaved", bothEnd ? NumberText(dr.InterestSaved()) : null)
-        .Add("MonthsMinPmt", monthsMin)
-        .Add("MonthsKelvo", monthsKelvo)
-        .AddRaw("MonthsSaved", bothEnd ? QString::number(dr.MonthsSaved()) : null)
+        .AddRaw("InterestMinPmt", figuresMin ? NumberText(dr.InterestMinPmt()) : null)
+        .AddRaw("InterestKelvo", figuresKelvo ? NumberText(dr.InterestKelvo()) : null)
+        .AddRaw("InterestSaved", t.SavingsShown ? NumberText(dr.InterestSaved()) : null)
+        .AddRaw("MonthsMinPmt", figuresMin ? QString::number(monthsMin) : null)
+        .AddRaw("MonthsKelvo", figuresKelvo ? QString::number(monthsKelvo) : null)
+        .AddRaw("MonthsSaved", t.SavingsShown ? QString::number(dr.MonthsSaved()) : null)
         // A plan without debts has empty schedules and so no debt-free date.
         .AddRaw("DebtFreeDateMinPmt", monthsMin > 0 && endsMin ? DateJson(dr.DebtFreeDateMinPmt()) : null)
         .AddRaw("DebtFreeDateKelvo",
                 monthsKelvo > 0 && endsKelvo ? DateJson(dr.DebtFreeDateKelvo()) : null)
-        .AddRaw("YearsMonths", bothEnd ? JsonString(dr.YearsMonths()) : null)
-        .AddRaw("YrMo", bothEnd ? JsonString(dr.YrMo()) : null)
+        .AddRaw("YearsMonths", t.SavingsShown ? JsonString(dr.YearsMonths()) : null)
+        .AddRaw("YrMo", t.SavingsShown ? JsonString(dr.YrMo()) : null)
+        .Add("EndMinPmt", EndName(t.EndMinPmt))
+        .Add("EndKelvo", EndName(t.EndKelvo))
         .Add("KelvoMonthsNoPledgeMoney", ops.KelvoMonthsNoPledgeMoney())
-        .AddRaw("Warnings", JsonStrings(warnings));
+        .AddRaw("Warnings", JsonStrings(t.Warnings));
     Print(o.Text(QStringLiteral("  ")) + '\n');
     return 0;
 }
@@ -297,13 +312,13 @@ int Dashboard(TSqlConnection& con, double minPayment) {
     const TDashboardTexts& t = results.Current(minPayment);
     TJsonObject o;
     for (const TDashboardField& field : kDashboardFields) o.Add(QLatin1String(field.Name), t.*field.Text);
-    o.AddRaw("DonutDebt", NumberText(t.DonutDebt))
-        .AddRaw("DonutSavings", NumberText(t.DonutSavings))
-        .AddRaw("DonutInterest", NumberText(t.DonutInterest))
-        .AddRaw("BarInterestMinPmt", NumberText(t.BarInterestMinPmt))
-        .AddRaw("BarInterestKelvo", NumberText(t.BarInterestKelvo))
-        .AddRaw("BarMonthsMinPmt", NumberText(t.BarMonthsMinPmt))
-        .AddRaw("BarMonthsKelvo", NumberText(t.BarMonthsKelvo));
+    o.AddRaw("DonutDebt", ChartValueJson(t.DonutDebt))
+        .AddRaw("DonutSavings", ChartValueJson(t.DonutSavings))
+        .AddRaw("DonutInterest", ChartValueJson(t.DonutInterest))
+        .AddRaw("BarInterestMinPmt", ChartValueJson(t.BarInterestMinPmt))
+        .AddRaw("BarInterestKelvo", ChartValueJson(t.BarInterestKelvo))
+        .AddRaw("BarMonthsMinPmt", ChartValueJson(t.BarMonthsMinPmt))
+        .AddRaw("BarMonthsKelvo", ChartValueJson(t.BarMonthsKelvo));
     o.AddRaw("Warnings", JsonStrings(t.Warnings));
     Print(o.Text(QStringLiteral("  ")) + '\n');
     return 0;
@@ -352,6 +367,7 @@ int Compare(TSqlConnection& con, double minPayment) {
     TPaymentPlan plan;
     LoadPaymentPlan(con, plan, TOrderChoice::ocPriority);
     const TStrategyComparison comparison = CompareStrategies(plan, minPayment);
+    const QString null = QStringLiteral("null");
     QStringList rows;
     for (const TStrategyResult& r : comparison.Rows) {
         QStringList debts;
@@ -363,11 +379,12 @@ int Compare(TSqlConnection& con, double minPayment) {
         rows << TJsonObject()
                     .Add("Strategy", r.Strategy)
                     .AddRaw("Current", r.Current ? QStringLiteral("true") : QStringLiteral("false"))
-                    .Add("Months", r.Months)
+                    .AddRaw("Months", HasFigures(r.End) ? QString::number(r.Months) : null)
                     .AddRaw("PaidOff", r.PaidOff ? QStringLiteral("true") : QStringLiteral("false"))
+                    .Add("End", EndName(r.End))
                     .AddRaw("DebtFreeDate", OptionalDateJson(r.DebtFreeDate))
-                    .AddRaw("Interest", NumberText(r.Interest))
-                    .AddRaw("InterestSaved", NumberText(r.InterestSaved))
+                    .AddRaw("Interest", HasFigures(r.End) ? NumberText(r.Interest) : null)
+                    .AddRaw("InterestSaved", r.SavedShown ? NumberText(r.InterestSaved) : null)
                     .AddRaw("PayoffOrder", JsonStrings(r.PayoffOrder))
                     .AddRaw("Debts", JsonArray(debts))
                     .Text();

@@ -113,14 +113,16 @@ TfCompare::TfCompare(const TStrategyComparison& comparison, QWidget* parent) : Q
         const TStrategyResult& r = comparison.Rows[size_t(row)];
         const bool mark = r.Current;
         SetCell(sgStrategies, row, 0, StrategyCaption(r), mark, Qt::AlignLeft | Qt::AlignVCenter);
+        // A strategy that never ends has no months or interest to weigh against the others.
+        const bool figures = HasFigures(r.End);
+        const QString none = QStringLiteral("\u2014");
         SetCell(sgStrategies, row, 1,
                 r.DebtFreeDate ? DateText(*r.DebtFreeDate, QStringLiteral("MMMM yyyy"))
-                               : kNotPaidOffText,
+                               : figures ? kNotPaidOffText : kNeverPaidOffText,
                 mark, Qt::AlignCenter);
-        SetCell(sgStrategies, row, 2, QString::number(r.Months), mark);
-        SetCell(sgStrategies, row, 3, Money(r.Interest), mark);
-        SetCell(sgStrategies, row, 4, r.Minimum ? QStringLiteral("\u2014") : Money(r.InterestSaved),
-                mark);
+        SetCell(sgStrategies, row, 2, figures ? QString::number(r.Months) : none, mark);
+        SetCell(sgStrategies, row, 3, figures ? Money(r.Interest) : none, mark);
+        SetCell(sgStrategies, row, 4, r.SavedShown ? Money(r.InterestSaved) : none, mark);
     }
     sgStrategies->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     sgStrategies->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);

@@ -86,6 +86,29 @@ struct TBusyCursor {
     ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// Shows a figure whole in its fixed cell: its font shrinks, down to half its own size, until the
+// text fits. No figure is ever cut or elided.
+void FitText(QLabel* label) {
+    static const char* const kBaseFont = "kelvoBaseFont";
+    QVariant base = label->property(kBaseFont);
+    if (!base.isValid()) {
+        base = label->font();
+        label->setProperty(kBaseFont, base);
+    }
+    QFont font = base.value<QFont>();
+    const int room = label->contentsRect().width();
+    const bool pixels = font.pixelSize() > 0;
+    const double size = pixels ? font.pixelSize() : font.pointSizeF();
+    for (double s = size; s >= size / 2; s -= pixels ? 1 : 0.5) {
+        if (pixels)
+            font.setPixelSize(int(s));
+        else
+            font.setPointSizeF(s);
+        if (QFontMetrics(font).horizontalAdvance(label->text()) <= room) break;
+    }
+    label->setFont(font);
+}
+
 QLabel* Cell(QWidget* row, const char* name, int width, Qt::Alignment align,
              const QString& text = QString()) {
     auto* label = new QLabel(text, row);
@@ -103,7 +126,11 @@ QWidget* ColouredRow(QWidget* parent, const QColor& color) {
     QPalette palette = row->palette();
     palette.setColor(QPalette::Window, Qt::white);
     row->setPalette(palette);
-    row->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: white; padding: 0 3px; }")
+    // The row's own style sheet paints the white too: a theme's style sheet would otherwise
+    // paint over the palette and the lines would take the theme's background.
+    row->setAttribute(Qt::WA_StyledBackground);
+    row->setStyleSheet(QStringLiteral(".QWidget { background-color: white; } "
+                                      "QLabel { background-color: %1; color: white; padding: 0 3px; }")
                            .arg(color.name()));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 1);
@@ -346,6 +373,7 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWid
     lblWhatMore->setObjectName(QStringLiteral("lblWhatMore"));
     lblWhatMore->setAccessibleName(QStringLiteral("What would more do?"));
     lblWhatMore->setTextFormat(Qt::PlainText);
+    lblWhatMore->setWordWrap(true);  // large amounts make the line longer than the tab: never cut
     page->addWidget(lblWhatMore);
     FSettleTimer.setSingleShot(true);
     FSettleTimer.setInterval(kSettleMs);
@@ -484,7 +512,10 @@ void TfDebtReduction::ShowWhatMore(double pledge) {
     QStringList steps;
     for (double more : kMoreSteps) {
         const TDashboardTexts t = FPreview.Texts(pledge + more);
-        steps << QStringLiteral("+%1: %2, %3 saved").arg(PledgeText(more), t.KelvoDebtFreeDate, t.InterestSaved);
+        // Nothing is saved against a minimum schedule that never ends: the date alone then.
+        steps << (t.SavingsShown
+                      ? QStringLiteral("+%1: %2, %3 saved").arg(PledgeText(more), t.KelvoDebtFreeDate, t.InterestSaved)
+                      : QStringLiteral("+%1: %2").arg(PledgeText(more), t.KelvoDebtFreeDate));
     }
     lblWhatMore->setText(QStringLiteral("What would more do? ") + steps.join(QStringLiteral("  \u00B7  ")));
     lblWhatMore->setAccessibleDescription(lblWhatMore->text());
@@ -524,12 +555,13 @@ void TfDebtReduction::ShowTexts(const TDashboardTexts& t) {
     for (const auto& [label, field] : shown) {
         const QString& text = t.*field;
         label->setText(text);
+        FitText(label);
         // The value, for screen readers that read the name we gave the figure.
         label->setAccessibleDescription(text);
     }
-    DonutChart->SetValues({t.DonutDebt, t.DonutSavings, t.DonutInterest});
-    BarChartInterest->SetValues({t.BarInterestMinPmt, t.BarInterestKelvo});
-    BarChart->SetValues({t.BarMonthsMinPmt, t.BarMonthsKelvo});
+    DonutChart->SetValues({t.DonutDebt, t.DonutSavings, t.DonutInterest}, t.ChartsNote);
+    BarChartInterest->SetValues({t.BarInterestMinPmt, t.BarInterestKelvo}, t.ChartsNote);
+    BarChart->SetValues({t.BarMonthsMinPmt, t.BarMonthsKelvo}, t.ChartsNote);
     lblWarnings->setText(t.Warnings.join('\n'));
     lblWarnings->setAccessibleDescription(lblWarnings->text());
     lblWarnings->setVisible(!t.Warnings.isEmpty());

@@ -42,6 +42,9 @@ public:
     virtual QColor TitleColor() const = 0;
     virtual QColor AxisLabelColor() const = 0;
     virtual QColor ValueLabelColor() const = 0;
+    virtual double AxisMaximum() const = 0;  // the top of the value axis
+    // The width its labels need to be shown whole at the smallest font it allows.
+    virtual int NeededWidth() const = 0;
 };
 
 // The module's two entry points: each fills `owner` with its view.

@@ -6,6 +6,8 @@
 #include "u.Modules.h"
 
 #include <QEvent>
+
+#include <algorithm>
 #include <QMouseEvent>
 
 namespace {
@@ -28,11 +30,14 @@ const TChartModule& ChartModule() {
 }
 
 // "Debt 190,742; Savings 14,682; Interest 19,206": what a screen reader reads for a chart.
-QString ValuesText(const QStringList& names, const QList<double>& values) {
+// A value that is not drawn reads as such, and the note says why.
+QString ValuesText(const QStringList& names, const QList<double>& values, const QString& note) {
     QStringList parts;
     for (int i = 0; i < names.size() && i < values.size(); ++i)
-        parts << names[i] + ' ' + WholeNumberText(values[i]);
-    return parts.join(QStringLiteral("; "));
+        parts << names[i] + ' ' + (IsDrawn(values[i]) ? WholeNumberText(values[i]) : QStringLiteral("not drawn"));
+    QString text = parts.join(QStringLiteral("; "));
+    if (!note.isEmpty()) text += QStringLiteral(". ") + note;
+    return text;
 }
 
 }  // namespace
@@ -53,9 +58,9 @@ TDonutChart::TDonutChart(const QStringList& names, const QList<QColor>& colors, 
 
 TDonutChart::~TDonutChart() = default;
 
-void TDonutChart::SetValues(const QList<double>& values) {
+void TDonutChart::SetValues(const QList<double>& values, const QString& note) {
     F->View->SetValues(values);
-    setAccessibleDescription(ValuesText(F->Names, values));
+    setAccessibleDescription(ValuesText(F->Names, values, note));
 }
 
 QList<double> TDonutChart::Values() const { return F->View->Values(); }
@@ -79,6 +84,7 @@ bool TDonutChart::eventFilter(QObject* watched, QEvent* event) {
 struct TBarChart::TImpl {
     std::unique_ptr<IBarView> View;
     QStringList Names;
+    int BaseMinWidth = -1, BaseMaxWidth = 0;
 };
 
 TBarChart::TBarChart(const QString& title, const QStringList& names, const QList<QColor>& colors,
@@ -90,9 +96,22 @@ TBarChart::TBarChart(const QString& title, const QStringList& names, const QList
 
 TBarChart::~TBarChart() = default;
 
-void TBarChart::SetValues(const QList<double>& values) {
+void TBarChart::SetValues(const QList<double>& values, const QString& note) {
     F->View->SetValues(values);
-    setAccessibleDescription(ValuesText(F->Names, values));
+    // Labels that would not fit even in smaller type widen the chart: no value is ever cut.
+    // The width the screen gave it stays its least; it returns to that for smaller figures.
+    if (F->BaseMinWidth < 0) {
+        F->BaseMinWidth = minimumWidth();
+        F->BaseMaxWidth = maximumWidth();
+    }
+    const int need = F->View->NeededWidth();
+    const int least = std::max(F->BaseMinWidth, need > std::max(F->BaseMinWidth, width()) ? need : 0);
+    if (least != minimumWidth()) {
+        setMaximumWidth(std::max(F->BaseMaxWidth, least));
+        setMinimumWidth(least);
+        F->View->SetValues(values);  // the fonts chosen again for the new width
+    }
+    setAccessibleDescription(ValuesText(F->Names, values, note));
 }
 
 QList<double> TBarChart::Values() const { return F->View->Values(); }
@@ -103,3 +122,4 @@ QColor TBarChart::Background() const { return F->View->Background(); }
 QColor TBarChart::TitleColor() const { return F->View->TitleColor(); }
 QColor TBarChart::AxisLabelColor() const { return F->View->AxisLabelColor(); }
 QColor TBarChart::ValueLabelColor() const { return F->View->ValueLabelColor(); }
+double TBarChart::AxisMaximum() const { return F->View->AxisMaximum(); }

@@ -19,7 +19,8 @@ public:
     TDonutChart(const QStringList& names, const QList<QColor>& colors, QWidget* parent = nullptr);
     ~TDonutChart() override;
 
-    void SetValues(const QList<double>& values);
+    // A NaN value (kNotDrawn) is left out; `note` says why, to the screen reader.
+    void SetValues(const QList<double>& values, const QString& note = {});
     QList<double> Values() const;
     QStringList Names() const;
     QList<QColor> Colors() const;
@@ -51,7 +52,8 @@ public:
               QWidget* parent = nullptr);
     ~TBarChart() override;
 
-    void SetValues(const QList<double>& values);
+    // A NaN value (kNotDrawn) is left out; `note` says why, to the screen reader.
+    void SetValues(const QList<double>& values, const QString& note = {});
     QList<double> Values() const;
     QList<QColor> Colors() const;
     QString Title() const;
@@ -62,6 +64,7 @@ public:
     QColor TitleColor() const;
     QColor AxisLabelColor() const;  // both axes
     QColor ValueLabelColor() const;
+    double AxisMaximum() const;  // the same for the same values, whatever came before
 
 private:
     struct TImpl;

@@ -15,8 +15,17 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
+
+// The smallest step of 1, 1.5, 2, 2.5, 3, 4, 5, 6 or 8 times a power of ten at least `raw`.
+double NiceStep(double raw) {
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : {1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0})
+        if (m * power >= raw * (1 - 1e-12)) return m * power;
+    return 10 * power;
+}
 
 QChartView* MakeView(QWidget* owner, QChart* chart) {
     auto* view = new QChartView(chart, owner);
@@ -71,9 +80,11 @@ public:
     void SetValues(const QList<double>& values) override {
         const QList<QPieSlice*> slices = Series->slices();
         for (int i = 0; i < slices.size() && i < values.size(); ++i) {
-            slices[i]->setValue(values[i]);
+            // A value that cannot be drawn (NaN) leaves its slice out.
+            const double value = std::isnan(values[i]) ? 0 : values[i];
+            slices[i]->setValue(value);
             // A slice too thin to hold its name keeps the name to the screen reader only.
-            slices[i]->setLabelVisible(values[i] > 0);
+            slices[i]->setLabelVisible(value > 0 && value >= 0.04 * Total(values));
         }
     }
 
@@ -81,6 +92,13 @@ public:
         QList<double> values;
         for (QPieSlice* slice : Series->slices()) values << slice->value();
         return values;
+    }
+
+    static double Total(const QList<double>& values) {
+        double total = 0;
+        for (double v : values)
+            if (!std::isnan(v) && v > 0) total += v;
+        return total;
     }
 
     QStringList Names() const override {
@@ -161,9 +179,13 @@ public:
         AxisY->setLabelFormat(QStringLiteral("%.0f"));
         AxisY->setMinorTickCount(0);
         AxisY->setTickCount(5);
+        AxisY->setTruncateLabels(false);
         QFont valueFont = AxisY->labelsFont();
         valueFont.setPixelSize(10);
         AxisY->setLabelsFont(valueFont);
+        AxisBaseFont = valueFont;
+        ValueBaseFont = Set->labelFont();
+        if (ValueBaseFont.pixelSize() <= 0) ValueBaseFont.setPixelSize(12);
         for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(AxisX), static_cast<QAbstractAxis*>(AxisY)}) {
             axis->setLinePen(QPen(axisColor, 1));
             axis->setGridLineColor(axisColor);
@@ -180,14 +202,59 @@ public:
 
     void SetValues(const QList<double>& values) override {
         double highest = 0;
+        bool allDrawn = true;
         for (int i = 0; i < values.size() && i < Set->count(); ++i) {
-            Set->replace(i, values[i]);
-            highest = std::max(highest, values[i]);
+            // A value that cannot be drawn (NaN) leaves its bar out; the value labels go too, so
+            // no "0" stands where nothing was counted.
+            const bool drawn = !std::isnan(values[i]);
+            allDrawn = allDrawn && drawn;
+            Set->replace(i, drawn ? values[i] : 0);
+            if (drawn) highest = std::max(highest, values[i]);
         }
-        // The value axis follows the data, with room above the tallest bar for its value.
-        AxisY->setRange(0, highest > 0 ? highest * 1.15 : 1);
-        AxisY->applyNiceNumbers();
+        Series->setLabelsVisible(allDrawn);
+        // With no bar drawn there is no scale to read: the axis keeps its line only.
+        AxisY->setLabelsVisible(highest > 0 || allDrawn);
+        AxisY->setGridLineVisible(highest > 0 || allDrawn);
+        // The value axis follows the data, with room above the tallest bar for its value. The
+        // range is worked out here from the values alone (applyNiceNumbers would start from the
+        // tick count of the previous values, giving another axis for the same figures).
+        // Whole steps: the figures are whole units and months.
+        const double step = std::max(1.0, NiceStep(highest > 0 ? highest * 1.15 / 4 : 1));
+        AxisY->setTickCount(5);
+        AxisY->setRange(0, step * 4);
+        FitLabels(values);
     }
+
+    // Every axis label and bar value whole: their fonts shrink, down to three quarters of their
+    // size, until the widest of them fits its share of the chart; beyond that the chart asks to
+    // be wider (NeededWidth).
+    void FitLabels(const QList<double>& values) {
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QString axisText = us.toString(AxisY->max(), 'f', 0);
+        QString valueText;
+        for (double v : values)
+            if (!std::isnan(v) && us.toString(v, 'f', 0).size() > valueText.size()) valueText = us.toString(v, 'f', 0);
+        const int width = View->width();
+        for (double scale = 1.0; scale >= 0.75; scale -= 0.05) {
+            QFont axis = AxisBaseFont, value = ValueBaseFont;
+            axis.setPixelSize(std::max(6, int(AxisBaseFont.pixelSize() * scale)));
+            value.setPixelSize(std::max(6, int(ValueBaseFont.pixelSize() * scale)));
+            AxisY->setLabelsFont(axis);
+            Set->setLabelFont(value);
+            Needed = Need(axis, value, axisText, valueText);
+            if (Needed <= width) break;
+        }
+    }
+
+    // What the axis labels, two slots as wide as the widest value and the margins take.
+    int Need(const QFont& axis, const QFont& value, const QString& axisText, const QString& valueText) const {
+        const int axisWidth = QFontMetrics(axis).horizontalAdvance(axisText) + 14;
+        const int slot = std::max(QFontMetrics(value).horizontalAdvance(valueText) + 8,
+                                  QFontMetrics(AxisX->labelsFont()).horizontalAdvance(QStringLiteral("Min Pmt")) + 6);
+        return axisWidth + 2 * slot + 12;
+    }
+
+    int NeededWidth() const override { return Needed; }
 
     QList<double> Values() const override {
         QList<double> values;
@@ -219,6 +286,7 @@ public:
         return AxisX->labelsColor() == AxisY->labelsColor() ? AxisX->labelsColor() : QColor();
     }
     QColor ValueLabelColor() const override { return Set->labelColor(); }
+    double AxisMaximum() const override { return AxisY->max(); }
 
 private:
     QChart* Chart = nullptr;
@@ -227,6 +295,8 @@ private:
     QBarSet* Set = nullptr;
     QBarCategoryAxis* AxisX = nullptr;
     QValueAxis* AxisY = nullptr;
+    QFont AxisBaseFont, ValueBaseFont;
+    int Needed = 0;
 };
 
 }  // namespace

@@ -70,3 +70,11 @@ QString CreditorNameText(const QString& name) {
     }
     return name;
 }
+
+TScheduleEnd ScheduleEnd(bool minimumSchedule, int owing, int growing) {
+    if (owing <= 0) return TScheduleEnd::PaidOff;
+    // The Kelvo plan's months at its limit would make it look cheaper than it is: whatever it
+    // still owes then, its cost is unknown.
+    if (growing > 0 || !minimumSchedule) return TScheduleEnd::NeverPaidOff;
+    return TScheduleEnd::Capped;
+}

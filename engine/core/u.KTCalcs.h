@@ -28,3 +28,28 @@ QString DateText(const QDate& date, const QString& format);
 // A creditor name as a sentence quotes it: a name longer than the editor's limit of 50
 // characters (stored by an older program) is cut to 50 with an ellipsis as its last one.
 QString CreditorNameText(const QString& name);
+
+// How a schedule ended, which decides which of its figures mean what their headings say. The one
+// place that decides it: the dashboard, the slider's preview, the reports, the comparison and
+// kelvo-cli all ask here.
+enum class TScheduleEnd {
+    PaidOff,  // every debt paid off (or no debts at all)
+    // The minimum-payment schedule stopped at its payment limit with every debt still owed
+    // shrinking: its interest and months count only the payments up to the limit, so what it is
+    // compared with saves at least that much.
+    Capped,
+    // A debt grows (its payment does not cover its interest), or the Kelvo plan stops at its limit
+    // owing: there is no total interest, no number of months and no debt-free date to show.
+    NeverPaidOff,
+};
+
+// A debt still owed at a schedule's limit grows when its last payment does not cover that
+// month's interest.
+inline bool DebtGrows(double lastPayment, double lastInterest) { return lastPayment <= lastInterest; }
+
+// `owing`: debts still owed when the schedule stopped; `growing`: how many of them grow.
+TScheduleEnd ScheduleEnd(bool minimumSchedule, int owing, int growing);
+
+// Whether the schedule's interest and months are figures (its debt-free date is one only when
+// it is paid off).
+inline bool HasFigures(TScheduleEnd end) { return end != TScheduleEnd::NeverPaidOff; }

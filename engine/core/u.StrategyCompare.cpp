@@ -57,16 +57,20 @@ TStrategyResult MinimumResult(const TPaymentPlan& plan, double floor) {
     }
     r.Interest = WholeUnits(interest);
     QDate end;
+    int owing = 0, growing = 0;
     for (size_t j = 0; j < last.size(); ++j) {
         if (!last[j]) continue;
         if (last[j]->NewBalance > 0) {
             r.PaidOff = false;  // the 500-payment cap ended this debt
+            ++owing;
+            if (DebtGrows(last[j]->Payment, last[j]->Interest)) ++growing;
             continue;
         }
         r.Debts[j].PayoffDate = last[j]->PmtDate;
         if (!end.isValid() || last[j]->PmtDate > end) end = last[j]->PmtDate;
     }
     if (r.PaidOff && end.isValid()) r.DebtFreeDate = end;
+    r.End = ScheduleEnd(true, owing, growing);
     r.PayoffOrder = PayoffOrder(r.Debts);
     return r;
 }
@@ -90,6 +94,10 @@ TStrategyResult KelvoResult(const TPaymentPlan& ordered) {
     }
     r.Interest = WholeUnits(interest);
     r.PaidOff = !(plan.RemainingBalance > 0);
+    int owing = 0;
+    for (const TDebtPayoff& d : r.Debts)
+        if (!d.PayoffDate) ++owing;
+    r.End = ScheduleEnd(false, r.PaidOff ? 0 : std::max(owing, 1), 0);
     if (r.PaidOff && !plan.KTPayments.Empty()) r.DebtFreeDate = plan.KTPayments.Last().PaymentDate;
     r.PayoffOrder = PayoffOrder(r.Debts);
     return r;
@@ -120,6 +128,7 @@ TStrategyComparison CompareStrategies(const TPaymentPlan& plan, double floor) {
     const TStrategyResult& minimum = c.Rows.front();
     for (TStrategyResult& r : c.Rows) {
         r.InterestSaved = minimum.Interest - r.Interest;
+        r.SavedShown = !r.Minimum && HasFigures(minimum.End) && HasFigures(r.End);
         if (r.Minimum) r.Current = false;
     }
     c.Sentence = ComparisonSentence(*c.Find(QStringLiteral("Avalanche")),
@@ -128,9 +137,21 @@ TStrategyComparison CompareStrategies(const TPaymentPlan& plan, double floor) {
 }
 
 QString ComparisonSentence(const TStrategyResult& avalanche, const TStrategyResult& snowball) {
-    if (!avalanche.PaidOff && !snowball.PaidOff)
-        return QStringLiteral(
-            "Neither order pays these debts off: raise the monthly payments or the pledge.");
+    if (!avalanche.PaidOff && !snowball.PaidOff) {
+        // Name the debts that grow, so the person knows where to start.
+        QStringList never;
+        for (const TDebtPayoff& d : avalanche.Debts)
+            if (!d.PayoffDate) never << CreditorNameText(d.CreditorName);
+        if (never.isEmpty())
+            return QStringLiteral(
+                "Neither order pays these debts off: raise the monthly payments or the pledge.");
+        return QStringLiteral("Neither order pays these debts off: %1 %2 faster than %3 paid, so "
+                              "%4 never cleared. Raise the monthly payments or the pledge.")
+            .arg(never.join(QStringLiteral(", ")),
+                 never.size() > 1 ? QStringLiteral("grow") : QStringLiteral("grows"),
+                 never.size() > 1 ? QStringLiteral("they are") : QStringLiteral("it is"),
+                 never.size() > 1 ? QStringLiteral("they are") : QStringLiteral("it is"));
+    }
     if (!avalanche.PaidOff || !snowball.PaidOff) {
         const TStrategyResult& ends = avalanche.PaidOff ? avalanche : snowball;
         const TStrategyResult& never = avalanche.PaidOff ? snowball : avalanche;

@@ -3,6 +3,7 @@
 // all computed in memory. Nothing is written: the plan and the result tables stay as they are.
 #pragma once
 
+#include "u.KTCalcs.h"
 #include "u.PaymentPlan.h"
 
 #include <QDate>
@@ -24,6 +25,10 @@ struct TStrategyResult {
     bool Current = false;  // the plan's own strategy
     int Months = 0;
     bool PaidOff = true;  // false when the schedule stops at its limit with money still owed
+    // Whether its months and interest are figures (ScheduleEnd decides); a strategy that never
+    // ends reads "Never paid off" and is never the better one.
+    TScheduleEnd End = TScheduleEnd::PaidOff;
+    bool SavedShown = true;  // InterestSaved is a figure: both it and minimum payments have figures
     std::optional<QDate> DebtFreeDate;
     double Interest = 0;       // whole units, as the dashboard shows it
     double InterestSaved = 0;  // against minimum payments only
@@ -41,6 +46,9 @@ struct TStrategyComparison {
 // `floor` is the smallest minimum payment. The plan's own order is included when its strategy
 // is Custom.
 TStrategyComparison CompareStrategies(const TPaymentPlan& plan, double floor);
+
+// What the comparison shows for a strategy that never pays its debts off.
+inline const QString kNeverPaidOffText = QStringLiteral("Never paid off");
 
 // The one sentence under the table, for example "Avalanche saves 312 more in interest than
 // Snowball and is debt-free one month sooner."

@@ -9,7 +9,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
+#include <limits>
 #include <vector>
+
+// A chart value that cannot be drawn honestly (the schedule behind it never ends): its bar or
+// slice is left out.
+inline constexpr double kNotDrawn = std::numeric_limits<double>::quiet_NaN();
+inline bool IsDrawn(double value) { return !std::isnan(value); }
 
 class TSqlConnection;
 
@@ -20,6 +27,13 @@ struct TDashboardTexts {
     QString KelvoDebts, KelvoDebt, KelvoInterest, KelvoMonths, KelvoDebtFreeDate;
     QString InterestSaved, MonthsSaved, TimeSaved;
     QString InterestSavedBadge, TimeSavedBadge;
+    // How each schedule ended; a schedule that never ends has no interest, months or date, and
+    // nothing saved against it.
+    TScheduleEnd EndMinPmt = TScheduleEnd::PaidOff, EndKelvo = TScheduleEnd::PaidOff;
+    bool SavingsShown = true;
+    // Why chart values are left out (kNotDrawn), for the charts' accessible descriptions; empty
+    // when every value is drawn.
+    QString ChartsNote;
     // The same figures as numbers, for whoever computes or draws with them.
     int Debts = 0;
     double TotalDebt = 0;
@@ -41,6 +55,9 @@ struct TDashboardFigures {
     std::vector<TUnpaidDebt> UnpaidMinPmt, UnpaidKelvo;
 };
 
+// How a schedule ended, from the debts it left owing at its limit.
+TScheduleEnd EndOf(bool minimumSchedule, const std::vector<TUnpaidDebt>& unpaid);
+
 // The texts of these figures; no database.
 TDashboardTexts MakeDashboardTexts(const TDashboardFigures& figures);
 
@@ -55,3 +72,5 @@ TDashboardTexts MakeDashboardTexts(TSqlConnection& connection, const TSchedulesF
 
 // What the debt-free date cell shows for a plan that stops with money still owed.
 inline const QString kNotPaidOffText = QStringLiteral("Not paid off");
+// What a cell shows where a plan that never ends has no figure (its interest, months, savings).
+inline const QString kNoFigureText = QStringLiteral("\u2014");

@@ -152,26 +152,50 @@ void DrawDonut(QPainter& p, const TObject& o) {
     struct TLabel {
         QPointF at;
         QString text;
+        TFont font;
     };
     QList<TLabel> labels;
+    const double holeRadius = radius * 0.4;  // the page's hole is 0.4 of the chart's side
     for (int i = 0; i < d.Values.size(); ++i) {
-        const double value = std::max(0.0, d.Values[i]);
+        const double value = std::max(0.0, d.Values[i]);  // NaN too: a slice not drawn
         if (value <= 0) continue;
         const double span = value / total * 360.0;
         p.setPen(outline);
         p.setBrush(QColor::fromRgba(d.Colors.value(i, 0xFF808080)));
         p.drawPie(pie, int(std::lround(angle * 16)), -int(std::lround(span * 16)));
-        // Labels sit inside their slice, between the hole and the rim.
+        // Labels sit inside their slice, between the hole and the rim: the largest size up to
+        // 11 pt whose two lines lie wholly inside the slice, none when even 6 pt does not.
         const double mid = (angle - span / 2) * M_PI / 180.0;
-        labels.append({QPointF(pie.center().x() + std::cos(mid) * radius * 0.7,
-                               pie.center().y() - std::sin(mid) * radius * 0.7),
-                       d.Labels.value(i) + '\n' + FormatNumber(value, 0)});
+        const QPointF at(pie.center().x() + std::cos(mid) * radius * 0.7,
+                         pie.center().y() - std::sin(mid) * radius * 0.7);
+        const QString text = d.Labels.value(i) + '\n' + FormatNumber(value, 0);
+        const auto inside = [&](const QPointF& q) {
+            const double dx = q.x() - pie.center().x(), dy = pie.center().y() - q.y();
+            const double r = std::hypot(dx, dy);
+            if (r < holeRadius + 2 || r > radius - 2) return false;
+            if (span >= 359.9) return true;
+            const double from = std::fmod(std::atan2(dy, dx) * 180.0 / M_PI - (angle - span) + 720.0, 360.0);
+            return from >= 0 && from <= span;
+        };
+        for (double size = 11; size >= 6; size -= 0.5) {
+            TFont font = labelFont;
+            font.Size = size;
+            const double w = std::max(TextWidth(d.Labels.value(i), font), TextWidth(FormatNumber(value, 0), font));
+            const double h = 2 * size * 96.0 / 72 * 1.2;
+            // With room to spare: a device draws a bold word a shade wider than it is measured.
+            const double pad = 3 + 0.1 * w;
+            const QRectF r(at.x() - w / 2 - pad, at.y() - h / 2, w + 2 * pad, h);
+            if (inside(r.topLeft()) && inside(r.topRight()) && inside(r.bottomLeft()) && inside(r.bottomRight())) {
+                labels.append({at, text, font});
+                break;
+            }
+        }
         angle -= span;
     }
     p.setBrush(Qt::NoBrush);
     for (const TLabel& l : labels) {
         const QRectF r(l.at.x() - 60, l.at.y() - 20, 120, 40);
-        DrawLabel(p, r, Qt::AlignCenter, l.text, labelFont, 0xFFFFFFFF);
+        DrawLabel(p, r, Qt::AlignCenter, l.text, l.font, 0xFFFFFFFF);
     }
 }
 
@@ -203,7 +227,7 @@ void DrawBars(QPainter& p, const TObject& o) {
     TFont valueFont;
     valueFont.Bold = true;
     double top = 0;
-    for (double v : d.Values) top = std::max(top, v);
+    for (double v : d.Values) top = std::max(top, v);  // a NaN (a bar not drawn) is passed over
     const double step = AxisStep(top * 1.1);
     const double axisTop = std::ceil(top * 1.1 / step) * step;
 
@@ -229,7 +253,8 @@ void DrawBars(QPainter& p, const TObject& o) {
         const QRectF bar(plot.left() + slot * i + slot * 0.15, yOf(v), slot * 0.7, plot.bottom() - yOf(v));
         p.fillRect(bar, QColor::fromRgba(d.Colors.value(i, 0xFF808080)));
         DrawLabel(p, QRectF(bar.left() - 20, bar.top() - 20, bar.width() + 40, 18), Qt::AlignHCenter | Qt::AlignBottom,
-                  FormatNumber(d.Values[i], 0), valueFont, 0xFF000000);
+                  std::isnan(d.Values[i]) ? QStringLiteral("\u2014") : FormatNumber(d.Values[i], 0), valueFont,
+                  0xFF000000);
         DrawLabel(p, QRectF(plot.left() + slot * i, plot.bottom() + 2, slot, 16 * 96.0 / 72 * 1.3),
                   Qt::AlignHCenter | Qt::AlignTop, d.Labels.value(i), bottomFont, 0xFF000000);
     }

@@ -3,6 +3,7 @@
 #include "u.DashboardTexts.h"
 #include "u.DebtReduction.h"
 #include "u.KTCalcs.h"
+#include "u.PaymentPlan.h"
 #include "u.ReportTitle.h"
 #include "u.Sql.h"
 
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -99,8 +101,46 @@ TPlanTexts ReadPlanTexts(TSqlConnection& connection) {
             PledgeMoneyText(title.PledgeMoney)};
 }
 
+namespace {
+
+// The warning lines of a plan that never ends, as the dashboard's strip shows them, on the
+// strip's yellow; nothing at all for a plan that ends.
+// The lines a text takes in a box of this width, each of its lines wrapped at words (reckoned
+// with a little room to spare, as a wrap never fills a line to its end).
+int WrappedLines(const QString& text, const rpt::TFont& font, double width) {
+    int lines = 0;
+    for (const QString& line : text.split('\n'))
+        lines += std::max(1, int(std::ceil(rpt::TextWidth(line, font) / (0.92 * width))));
+    return lines;
+}
+
+double LineHeight(const rpt::TFont& font) { return font.Size * 96 / 72 * 1.25; }
+
+// The warning lines on the strip's yellow, the font made smaller (down to 5 pt) until every
+// line fits the box: a long list of debts is never cut off.
+void ShowWarnings(rpt::TObject& o, const QStringList& warnings) {
+    o.Text = warnings.join('\n');
+    if (warnings.isEmpty()) return;
+    o.Fill = 0xFFFFF4CE;
+    const double width = o.Box.width() - 2 * rpt::kGapX, height = o.Box.height() - 2 * rpt::kGapY;
+    while (o.Font.Size > 5 && WrappedLines(o.Text, o.Font, width) * LineHeight(o.Font) > height)
+        o.Font.Size -= 0.5;
+}
+
+// A plan that ends prints no warning box at all: its pages stay as they were.
+void DropWarningsWhenNone(rpt::TLayout& layout, const QString& name, const QStringList& warnings) {
+    if (!warnings.isEmpty()) return;
+    for (rpt::TBand& band : layout.Bands)
+        std::erase_if(band.Objects, [&](const rpt::TObject& o) { return o.Name == name; });
+}
+
+}  // namespace
+
 rpt::TDocument PreparePayoffSummary(TSqlConnection& connection, const rpt::TContext& context) {
     QHash<QString, QString> texts = TitleTexts(ReadPlanTexts(connection), TReportKind::PayoffSummary);
+    // Which figures mean what their headings say is the dashboard's decision, taken once.
+    const TDashboardTexts dashboard = MakeDashboardTexts(connection);
+    const bool figuresMin = HasFigures(dashboard.EndMinPmt), figuresKelvo = HasFigures(dashboard.EndKelvo);
     // The comparison at the end: read once per document, the data do not change meanwhile.
     TSqlQuery qry(connection);
     qry.SetSQL(QStringLiteral("SELECT SUM(Balance), SUM(minInterestPaid), SUM(ktInterestPaid), MAX(MinMonths), "
@@ -112,21 +152,38 @@ rpt::TDocument PreparePayoffSummary(TSqlConnection& connection, const rpt::TCont
         const double B = f(0), Im = f(1), Ik = f(2);
         const int Mm = m(3), Mk = m(4);
         const auto money = [](double v) { return rpt::FormatNumber(v, 2); };
+        const QString none = kNoFigureText;
+        const bool saved = dashboard.SavingsShown;
         texts.insert({{QStringLiteral("rsMPMoney"), money(B)},
                       {QStringLiteral("rsKTMoney"), money(B)},
-                      {QStringLiteral("rsMPInterest"), money(Im)},
-                      {QStringLiteral("rsKTInterest"), money(Ik)},
-                      {QStringLiteral("rsYSInterest"), money(Im - Ik)},
-                      {QStringLiteral("rsYSMoney"), money(Im - Ik)},
-                      {QStringLiteral("rsMPTime"), YearsMonthsText(Mm)},
-                      {QStringLiteral("rsKTTime"), YearsMonthsText(Mk)},
-                      {QStringLiteral("rsYSTime"), YearsMonthsText(Mm - Mk)},
-                      {QStringLiteral("rsTotalPaidMP"), money(B + Im)},
-                      {QStringLiteral("rsTotalPaidKT"), money(B + Ik)}});
+                      {QStringLiteral("rsMPInterest"), figuresMin ? money(Im) : none},
+                      {QStringLiteral("rsKTInterest"), figuresKelvo ? money(Ik) : none},
+                      {QStringLiteral("rsYSInterest"), saved ? money(Im - Ik) : none},
+                      {QStringLiteral("rsYSMoney"), saved ? money(Im - Ik) : none},
+                      // Stopped at its limit, a schedule has no time to pay off, even where its
+                      // other figures (and the time saved, at least) stand.
+                      {QStringLiteral("rsMPTime"), dashboard.EndMinPmt == TScheduleEnd::PaidOff ? YearsMonthsText(Mm) : kNotPaidOffText},
+                      {QStringLiteral("rsKTTime"), dashboard.EndKelvo == TScheduleEnd::PaidOff ? YearsMonthsText(Mk) : kNotPaidOffText},
+                      {QStringLiteral("rsYSTime"), saved ? YearsMonthsText(Mm - Mk) : none},
+                      {QStringLiteral("rsTotalPaidMP"), figuresMin ? money(B + Im) : none},
+                      {QStringLiteral("rsTotalPaidKT"), figuresKelvo ? money(B + Ik) : none}});
+        if (!figuresKelvo) texts.insert(QStringLiteral("Memo3"), kNotPaidOffText);
     }
     qry.Close();
-    const rpt::TDataset data = ReadDataset(connection, QStringLiteral("SELECT * FROM view_PayoffSummary"));
-    return PrepareLayout(QStringLiteral("summary"), &data, context, texts);
+    rpt::TDataset data = ReadDataset(connection, QStringLiteral("SELECT * FROM view_PayoffSummary"));
+    // A debt the Kelvo plan never pays off has interest counted only up to where it was stopped.
+    const int interestColumn = data.Column(QStringLiteral("ktInterestPaid"));
+    const int monthsColumn = data.Column(QStringLiteral("ktMonths"));
+    if (!figuresKelvo && interestColumn >= 0 && monthsColumn >= 0)
+        for (QVariantList& row : data.Rows)
+            if (row.value(monthsColumn).toInt() >= kMaxKelvoMonths) row[interestColumn] = kNotPaidOffText;
+    rpt::TLayout layout = rpt::LoadLayout(QStringLiteral("summary"));
+    DropWarningsWhenNone(layout, QStringLiteral("rsWarnings"), dashboard.Warnings);
+    return rpt::Prepare(layout, &data, context, [&](rpt::TObject& o) {
+        if (o.Name == QLatin1String("rsWarnings")) return ShowWarnings(o, dashboard.Warnings);
+        const auto text = texts.constFind(o.Name);
+        if (text != texts.constEnd()) o.Text = *text;
+    });
 }
 
 rpt::TDocument PrepareCrossTab(TSqlConnection& connection, TReportKind kind, const rpt::TContext& context) {
@@ -167,16 +224,19 @@ void SetBars(rpt::TObject* chart, const QString& title, double minimum, double k
 
 rpt::TDocument PrepareSavings(const TDashboardTexts& dashboard, const TPlanTexts& plan, const rpt::TContext& context) {
     rpt::TLayout layout = rpt::LoadLayout(QStringLiteral("savings"));
+    DropWarningsWhenNone(layout, QStringLiteral("Warnings"), dashboard.Warnings);
     // Before the document: the charts' data and the donut's hole.
     // The charts of the page show the whole amounts its texts show.
-    const double interestMin = std::round(dashboard.InterestMinPmt), interestKelvo = std::round(dashboard.InterestKelvo);
-    SetBars(layout.FindObject(QStringLiteral("Chart2")), QStringLiteral("Interest"), interestMin, interestKelvo);
-    SetBars(layout.FindObject(QStringLiteral("Chart3")), QStringLiteral("Months"), dashboard.MonthsMinPmt,
-            dashboard.MonthsKelvo);
+    // Values the dashboard leaves out (kNotDrawn) stay out here too.
+    const auto whole = [](double v) { return IsDrawn(v) ? std::round(v) : v; };
+    SetBars(layout.FindObject(QStringLiteral("Chart2")), QStringLiteral("Interest"), whole(dashboard.BarInterestMinPmt),
+            whole(dashboard.BarInterestKelvo));
+    SetBars(layout.FindObject(QStringLiteral("Chart3")), QStringLiteral("Months"), dashboard.BarMonthsMinPmt,
+            dashboard.BarMonthsKelvo);
     if (rpt::TObject* donut = layout.FindObject(QStringLiteral("Chart1"))) {
         donut->ChartData = {QString(),
                             {QStringLiteral("Debt"), QStringLiteral("Savings"), QStringLiteral("Interest")},
-                            {std::round(dashboard.TotalDebt), std::round(dashboard.InterestMinPmt - dashboard.InterestKelvo), interestKelvo},
+                            {std::round(dashboard.TotalDebt), whole(dashboard.DonutSavings), whole(dashboard.DonutInterest)},
                             {0xFFB22222, 0xFF2E8B57, 0xFF3E7AA7}};
         donut->Fill = 0xFFFFFFFF;
         donut->Box.setWidth(donut->Box.height());
@@ -189,11 +249,12 @@ rpt::TDocument PrepareSavings(const TDashboardTexts& dashboard, const TPlanTexts
     }
 
     QHash<QString, QString> texts = TitleTexts(plan, TReportKind::Savings);
-    texts.insert(QStringLiteral("SavingsInterest"), dashboard.InterestSaved);
-    texts.insert(QStringLiteral("SavingsMonths"), YrMoText(dashboard.MonthsMinPmt - dashboard.MonthsKelvo));
+    texts.insert(QStringLiteral("SavingsInterest"), dashboard.InterestSavedBadge);
+    texts.insert(QStringLiteral("SavingsMonths"), dashboard.TimeSavedBadge);
     for (const TSavingsCell& cell : kSavingsCells) texts.insert(QLatin1String(cell.Name), dashboard.*cell.Text);
     return rpt::Prepare(layout, nullptr, context, [&](rpt::TObject& o) {
         if (o.Kind != rpt::TKind::Text) return;
+        if (o.Name == QLatin1String("Warnings")) return ShowWarnings(o, dashboard.Warnings);
         const auto text = texts.constFind(o.Name);
         if (text != texts.constEnd()) o.Text = *text;
     });

@@ -99,6 +99,30 @@ QStringList WrittenForms(const QString& value) {
     return forms;
 }
 
+// A JSON value as "Key=value" rows of the tables write it: null, "a string" or a number.
+QString FieldText(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    if (v.isNull() || v.isUndefined()) return key + "=null";
+    if (v.isString()) return key + "=\"" + v.toString() + '"';
+    if (v.isBool()) return key + '=' + (v.toBool() ? "true" : "false");
+    return key + '=' + QString::number(v.toDouble(), 'g', 17);
+}
+
+// Saved plan 3 rewritten as a small fixture: the stuck plan, whose title loan's payment never
+// covers its interest (a file from elsewhere: the editors refuse such a payment), or the
+// capped plan, a card whose minimum payments still owe under 1 % after 500 payments.
+QString FixtureSql(const QString& plan) {
+    const QString reset = "DELETE FROM hist_OneOffPayments WHERE PlanId = 3; DELETE FROM hist_Debts WHERE PlanID = 3;"
+                          "UPDATE hist_Plan SET PlanName = '%1', Strategy = 'Avalanche', PledgeMoney = 0, "
+                          "StartDate = '2026-01-01' WHERE PlanID = 3;"
+                          "INSERT INTO hist_Debts (PlanID, Priority, DebtType, CreditorName, APR, Balance, Payment) VALUES ";
+    if (plan == "stuck")
+        return reset.arg("Stuck plan") +
+               "(3, 1, 'Loan', 'Title Loan', 36, 8000, 200), (3, 2, 'Credit Card', 'Visa', 19.9, 2500, 75);";
+    if (plan == "capped") return reset.arg("Capped plan") + "(3, 1, 'Credit Card', 'Big Card', 19.9, 200000, 5316.67);";
+    return {};
+}
+
 }  // namespace
 
 class TestCli : public QObject {
@@ -194,7 +218,8 @@ private slots:
         QCOMPARE(keys, (QStringList{"DebtCount", "TotalDebt", "InterestMinPmt", "InterestKelvo",
                                     "InterestSaved", "MonthsMinPmt", "MonthsKelvo", "MonthsSaved",
                                     "DebtFreeDateMinPmt", "DebtFreeDateKelvo", "YearsMonths",
-                                    "YrMo", "KelvoMonthsNoPledgeMoney", "Warnings"}));
+                                    "YrMo", "EndMinPmt", "EndKelvo", "KelvoMonthsNoPledgeMoney",
+                                    "Warnings"}));
         const QJsonObject s = QJsonDocument::fromJson(r.out).object();
         QCOMPARE(s["DebtCount"].toInt(), 6);
         QCOMPARE(s["TotalDebt"].toDouble(), 190742.0);
@@ -273,16 +298,18 @@ private slots:
     void summaryOfAPlanThatNeverEnds() {
         ChangeFile("UPDATE hist_Debts SET APR = 30 WHERE PlanID = 3 AND CreditorName = 'My House';");
         const QJsonObject s = Json({"summary", "--plan", "3", "--db", FDb}).object();
-        QCOMPARE(s["MonthsMinPmt"].toInt(), 500);
-        QCOMPARE(s["MonthsKelvo"].toInt(), 1000);
-        for (const char* key : {"DebtFreeDateMinPmt", "DebtFreeDateKelvo", "InterestSaved", "MonthsSaved",
+        // Months and interest counted up to a limit are no figures of a debt that grows.
+        for (const char* key : {"InterestMinPmt", "InterestKelvo", "MonthsMinPmt", "MonthsKelvo",
+                                "DebtFreeDateMinPmt", "DebtFreeDateKelvo", "InterestSaved", "MonthsSaved",
                                 "YearsMonths", "YrMo"})
             QVERIFY2(s[key].isNull(), key);
         QCOMPARE(s["Warnings"].toArray(),
                  (QJsonArray{"Minimum Payments: My House is never paid off. A payment of at least 4,476 a "
                              "month would cover its interest.",
                              "Kelvo Payment Plan: My House is never paid off. A payment of at least 4,476 a "
-                             "month would cover its interest."}));
+                             "month would cover its interest.",
+                             "Minimum Payments and Kelvo Payment Plan never pay these debts off: no total "
+                             "interest, time or debt-free date can be shown for them, and no savings."}));
 
         // When only the minimum payments never end, the Kelvo plan keeps its date.
         ChangeFile("UPDATE hist_Debts SET APR = 2.4 WHERE PlanID = 3 AND CreditorName = 'My House';"
@@ -292,8 +319,83 @@ private slots:
         QVERIFY(partly["DebtFreeDateMinPmt"].isNull());
         QVERIFY(partly["MonthsSaved"].isNull());
         QVERIFY(!partly["DebtFreeDateKelvo"].toString().isEmpty());
-        QCOMPARE(partly["Warnings"].toArray().size(), 1);
+        QCOMPARE(partly["Warnings"].toArray().size(), 2);
         QVERIFY(partly["Warnings"].toArray().at(0).toString().startsWith("Minimum Payments: Visa"));
+    }
+
+    // How each plan's figures are told, one table for the three commands: the sample plan (its
+    // figures unchanged), the stuck plan (its debt grows: no interest, months, date or savings,
+    // never the better strategy) and the capped plan (still shrinking after 500 minimum
+    // payments: the figures of those payments stand, the savings at least those shown).
+    void honestFigures_data() {
+        QTest::addColumn<QString>("plan");
+        QTest::addColumn<QStringList>("summary");    // fields of kelvo-cli summary
+        QTest::addColumn<QStringList>("dashboard");  // fields of kelvo-cli dashboard
+        QTest::addColumn<QStringList>("compare");    // each strategy: End Months Interest InterestSaved
+        QTest::addColumn<QString>("sentence");
+        const QString dash = "\"\u2014\"";
+        QTest::newRow("sample")
+            << ""
+            << QStringList{"InterestMinPmt=33888", "InterestKelvo=19206", "InterestSaved=14682", "MonthsMinPmt=194",
+                           "MonthsKelvo=88", "MonthsSaved=106", "DebtFreeDateMinPmt=\"2041-07-01\"",
+                           "YearsMonths=\"8 Years 10 Months\"", "EndMinPmt=\"PaidOff\"", "EndKelvo=\"PaidOff\""}
+            << QStringList{"lblR2C4=\"33,888\"", "lblR3C5=\"88\"", "lblR4C4=\"14,682\"", "lblSavingsMonths=\"8 Yr 10 Mo\"",
+                           "DonutSavings=14682", "BarMonthsMinPmt=194"}
+            << QStringList{"Minimum payments: PaidOff 194 33888 null", "Avalanche: PaidOff 88 19153 14735",
+                           "Snowball: PaidOff 88 19426 14462", "Custom: PaidOff 88 19206 14682"}
+            << "Avalanche saves 273 more in interest than Snowball; both are debt-free in the same month.";
+        QTest::newRow("stuck")
+            << "stuck"
+            << QStringList{"TotalDebt=10500", "InterestMinPmt=null", "InterestKelvo=null", "InterestSaved=null",
+                           "MonthsMinPmt=null", "MonthsKelvo=null", "MonthsSaved=null", "DebtFreeDateMinPmt=null",
+                           "DebtFreeDateKelvo=null", "YearsMonths=null", "YrMo=null", "EndMinPmt=\"NeverPaidOff\"",
+                           "EndKelvo=\"NeverPaidOff\""}
+            << QStringList{"lblR2C3=\"10,500\"", "lblR2C4=" + dash, "lblR2C5=" + dash, "lblR2C6=\"Not paid off\"",
+                           "lblR3C4=" + dash, "lblR3C5=" + dash, "lblR3C6=\"Not paid off\"", "lblR4C4=" + dash,
+                           "lblR4C5=" + dash, "lblR4C6=" + dash, "lblSavingsInterest=" + dash,
+                           "lblSavingsMonths=" + dash, "DonutDebt=10500", "DonutSavings=null", "DonutInterest=null",
+                           "BarInterestMinPmt=null", "BarInterestKelvo=null", "BarMonthsMinPmt=null",
+                           "BarMonthsKelvo=null"}
+            << QStringList{"Minimum payments: NeverPaidOff null null null", "Avalanche: NeverPaidOff null null null",
+                           "Snowball: NeverPaidOff null null null"}
+            << "Neither order pays these debts off: Title Loan grows faster than it is paid, so it is never "
+               "cleared. Raise the monthly payments or the pledge.";
+        QTest::newRow("capped")
+            << "capped"
+            << QStringList{"TotalDebt=200000", "MonthsMinPmt=500", "MonthsKelvo=60",
+                           "MonthsSaved=440", "DebtFreeDateMinPmt=null", "EndMinPmt=\"Capped\"",
+                           "EndKelvo=\"PaidOff\"", "YearsMonths=\"36 Years 8 Months\""}
+            << QStringList{"lblR2C5=\"500\"", "lblR2C6=\"Not paid off\"", "lblR4C5=\"440\"",
+                           "BarMonthsMinPmt=500"}
+            << QStringList{"Minimum payments: Capped 500 329487 null",
+                           "Avalanche: PaidOff 60 116056 213431",
+                           "Snowball: PaidOff 60 116056 213431"}
+            << "Avalanche and Snowball come out the same for these debts: same interest, same debt-free month.";
+    }
+    void honestFigures() {
+        QFETCH(QString, plan);
+        QFETCH(QStringList, summary);
+        QFETCH(QStringList, dashboard);
+        QFETCH(QStringList, compare);
+        QFETCH(QString, sentence);
+        if (!plan.isEmpty()) ChangeFile(FixtureSql(plan));
+        const QJsonObject s = Json({"summary", "--plan", "3", "--db", FDb}).object();
+        for (const QString& field : summary) QCOMPARE(FieldText(s, field.section('=', 0, 0)), field);
+        const QJsonObject d = Json({"dashboard", "--plan", "3", "--db", FDb}).object();
+        for (const QString& field : dashboard) QCOMPARE(FieldText(d, field.section('=', 0, 0)), field);
+        // Both commands carry the dashboard's own warning lines.
+        QCOMPARE(s["Warnings"], d["Warnings"]);
+        QCOMPARE(s["Warnings"].toArray().isEmpty(), plan.isEmpty());
+        const QJsonObject c = Json({"compare", "--plan", "3", "--db", FDb}).object();
+        QStringList rows;
+        for (const QJsonValue& v : c["Strategies"].toArray()) {
+            const QJsonObject r = v.toObject();
+            rows << r["Strategy"].toString() + ": " + r["End"].toString() + ' ' +
+                        FieldText(r, "Months").section('=', 1) + ' ' + FieldText(r, "Interest").section('=', 1) + ' ' +
+                        FieldText(r, "InterestSaved").section('=', 1);
+        }
+        QCOMPARE(rows, compare);
+        QCOMPARE(c["Sentence"].toString(), sentence);
     }
 
     void scheduleRows() {

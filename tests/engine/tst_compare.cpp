@@ -156,9 +156,30 @@ private slots:
         QVERIFY(!avalanche->Debts[size_t(avalanche->Debts[0].CreditorName == "Small" ? 1 : 0)]
                      .PayoffDate);
         QCOMPARE(avalanche->PayoffOrder, QStringList{"Small"});
+        // Never the better one: no months, interest or saving to weigh, and the sentence says why.
+        for (const TStrategyResult& r : c.Rows) {
+            QCOMPARE(r.End, TScheduleEnd::NeverPaidOff);
+            QVERIFY(!r.SavedShown);
+        }
         QCOMPARE(c.Sentence,
-                 QString("Neither order pays these debts off: raise the monthly payments or the "
-                         "pledge."));
+                 QString("Neither order pays these debts off: Forever grows faster than it is paid, so it "
+                         "is never cleared. Raise the monthly payments or the pledge."));
+    }
+
+    // A card still shrinking when the minimum payments stop at 500: the minimum row keeps its
+    // months and interest, so each strategy's saving (at least that much) is shown.
+    void cappedMinimumKeepsItsFigures() {
+        TPaymentPlan plan = Plan({Debt(1, "Credit Card", "Big Card", 19.9, 200000, 5316.67)});
+        plan.Strategy = "Avalanche";
+        const TStrategyComparison c = CompareStrategies(plan, 25);
+        const TStrategyResult& minimum = c.Rows.front();
+        QCOMPARE(minimum.End, TScheduleEnd::Capped);
+        QCOMPARE(minimum.Months, 500);
+        QVERIFY(!minimum.DebtFreeDate);
+        const TStrategyResult* avalanche = c.Find("Avalanche");
+        QCOMPARE(avalanche->End, TScheduleEnd::PaidOff);
+        QVERIFY(avalanche->SavedShown);
+        QCOMPARE(avalanche->InterestSaved, minimum.Interest - avalanche->Interest);
     }
 
     // The CSV holds every row of both result tables and reads back to the same numbers; a

@@ -174,9 +174,16 @@ private slots:
             << 0
             << QStringList{minLine,
                            "Kelvo Payment Plan: Stuck Loan is never paid off. A payment of at least "
-                           "201 a month would cover its interest."}
+                           "201 a month would cover its interest.",
+                           "Minimum Payments and Kelvo Payment Plan never pay these debts off: no total "
+                           "interest, time or debt-free date can be shown for them, and no savings."}
             << false;
-        QTest::newRow("pledge pays it") << 500 << QStringList{minLine} << true;
+        QTest::newRow("pledge pays it")
+            << 500
+            << QStringList{minLine,
+                           "Minimum Payments never pays these debts off: no total interest, time or "
+                           "debt-free date can be shown for it, and no savings."}
+            << true;
     }
     void neverEndingPlan() {
         QFETCH(int, pledge);
@@ -191,10 +198,20 @@ private slots:
                         .arg(pledge));
         const TDashboardTexts t = Compute();
         QCOMPARE(t.Warnings, warnings);
-        QCOMPARE(t.MinPmtMonths, QString("500"));
+        // The minimum schedule's debt grows: its interest and months are no figures, and
+        // nothing is saved against it, on the badges either.
+        QCOMPARE(t.EndMinPmt, TScheduleEnd::NeverPaidOff);
+        QCOMPARE(t.MinPmtInterest, QString("\u2014"));
+        QCOMPARE(t.MinPmtMonths, QString("\u2014"));
         QCOMPARE(t.MinPmtDebtFreeDate, QString("Not paid off"));
+        for (const QString& saved : {t.InterestSaved, t.MonthsSaved, t.TimeSaved, t.InterestSavedBadge, t.TimeSavedBadge})
+            QCOMPARE(saved, QString("\u2014"));
+        QVERIFY(!IsDrawn(t.BarInterestMinPmt) && !IsDrawn(t.BarMonthsMinPmt) && !IsDrawn(t.DonutSavings));
+        QVERIFY(!t.ChartsNote.isEmpty());
         QCOMPARE(t.KelvoDebtFreeDate == "Not paid off", !kelvoEnds);
-        if (!kelvoEnds) QCOMPARE(t.KelvoMonths, QString("1000"));
+        QCOMPARE(t.KelvoMonths == "\u2014", !kelvoEnds);
+        QCOMPARE(IsDrawn(t.BarInterestKelvo), kelvoEnds);
+        QCOMPARE(IsDrawn(t.DonutInterest), kelvoEnds);
     }
 
     // A warning quotes a creditor name longer than the editor's 50 characters (an older file's)
@@ -232,10 +249,33 @@ private slots:
              "(1, 'Loan', 'Long Loan', 12, 10000, 100.05);");
         const TDashboardTexts t = Compute();
         QCOMPARE(t.Warnings,
-                 QStringList{"Minimum Payments: Long Loan is still owed after 500 payments."});
+                 (QStringList{"Minimum Payments: Long Loan is still owed after 500 payments.",
+                              "The Minimum Payments figures count only its first 500 payments: the "
+                              "savings are at least what is shown."}));
+        QCOMPARE(t.EndMinPmt, TScheduleEnd::Capped);
         QCOMPARE(t.MinPmtDebtFreeDate, QString("Not paid off"));
+        // Its balance shrinks: the figures of those 500 payments stand, and so do the savings.
+        QCOMPARE(t.MinPmtMonths, QString("500"));
+        QVERIFY(IsDrawn(t.BarInterestMinPmt) && IsDrawn(t.DonutSavings));
+        QVERIFY(t.InterestSaved != "\u2014");
         QVERIFY(t.KelvoDebtFreeDate != "Not paid off");
     }
+    // Past three debts of a kind, one line names a few and counts the rest: sixty cards still
+    // owed do not bury the figures under sixty lines.
+    void manyUnpaidDebtsShareALine() {
+        QString values;
+        for (int i = 1; i <= 5; ++i)
+            values += QStringLiteral("%1(%2, 'Loan', 'Long %2', 12, 10000, 100.05)").arg(i > 1 ? "," : "").arg(i);
+        Exec(Con(), "DELETE FROM OneOffPayments; DELETE FROM Debts; UPDATE Plan SET PledgeMoney = 0;"
+                    "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) VALUES " +
+                        values + ";");
+        const TDashboardTexts t = Compute();
+        QCOMPARE(t.Warnings.value(0),
+                 QString("Minimum Payments: 5 debts are still owed after 500 payments (Long 1, Long 2, Long 3 "
+                         "and 2 more)."));
+        QCOMPARE(t.EndMinPmt, TScheduleEnd::Capped);
+    }
+
     // A pledge tried in memory shows exactly what storing it shows: the texts after the pledge
     // is stored and both schedules written and read back, for plans that end, one that never
     // does and a large one; and trying it runs no statement at all.
@@ -297,7 +337,9 @@ private slots:
                 &TDashboardTexts::DonutDebt, &TDashboardTexts::DonutSavings, &TDashboardTexts::DonutInterest,
                 &TDashboardTexts::BarInterestMinPmt, &TDashboardTexts::BarInterestKelvo,
                 &TDashboardTexts::BarMonthsMinPmt, &TDashboardTexts::BarMonthsKelvo};
-            for (const auto field : numbers) QVERIFY2(t.*field == stored.*field, qPrintable(at));
+            for (const auto field : numbers)
+                QVERIFY2(t.*field == stored.*field || (!IsDrawn(t.*field) && !IsDrawn(stored.*field)),
+                         qPrintable(at));
             QCOMPARE(t.Debts, stored.Debts);
             QCOMPARE(t.MonthsMinPmt, stored.MonthsMinPmt);
             QCOMPARE(t.MonthsKelvo, stored.MonthsKelvo);

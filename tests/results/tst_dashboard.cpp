@@ -363,6 +363,11 @@ private slots:
         QCOMPARE(PixelAt(fDebtReduction->lblR3C6, {1, 1}), QColor(0x46, 0x82, 0xB4));
         QCOMPARE(PixelAt(fDebtReduction->lblR4C1, {1, 1}), QColor(0x2E, 0x8B, 0x57));
         QCOMPARE(fDebtReduction->lblR2C2->palette().color(QPalette::WindowText), QColor(Qt::white));
+        // The lines between the cells stay white in either theme.
+        for (QLabel* cell : {fDebtReduction->lblR2C2, fDebtReduction->lblR3C4, fDebtReduction->lblR4C5}) {
+            QWidget* row = cell->parentWidget();
+            QCOMPARE(PixelAt(row, {cell->geometry().left() - 1, cell->height() / 2}), QColor(Qt::white));
+        }
         if (dark) P->main->mbThemeLight->trigger();
     }
 
@@ -599,33 +604,127 @@ private slots:
 
     // A loan whose payment never covers its interest: a warning names it under both plans, and no
     // debt-free date is made up.
+    // The stuck plan: a title loan whose payment never covers its interest, beside a card that
+    // is paid off. No number on the tab pretends the plan ends: dashes where a figure would be,
+    // no bar or slice for what cannot be counted (and the screen reader told why), the warning
+    // strip saying what would fix it. Paying enough brings every figure back.
     void neverEndingPlan() {
         P->Open(3);
         dmSQLite->conSQLite.ExecSQL(
-            "DELETE FROM OneOffPayments; DELETE FROM Debts; UPDATE Plan SET PledgeMoney = 0;"
+            "DELETE FROM OneOffPayments; DELETE FROM Debts;"
+            "UPDATE Plan SET PlanName = 'Stuck plan', Strategy = 'Avalanche', PledgeMoney = 0, "
+            "StartDate = '2026-01-01';"
             "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) VALUES "
-            "(1, 'Loan', 'Stuck Loan', 24, 10000, 100);");
+            "(1, 'Loan', 'Title Loan', 36, 8000, 200), (2, 'Credit Card', 'Visa', 19.9, 2500, 75);");
         fDebts->RefreshDebtGridWithData();
         fOneoffs->SQLDataToGrid();
         ShowDashboard();
         QVERIFY(fDebtReduction->lblWarnings->isVisible());
         QCOMPARE(fDebtReduction->lblWarnings->text(),
-                 QString("Minimum Payments: Stuck Loan is never paid off. A payment of at least 201 a month "
+                 QString("Minimum Payments: Title Loan is never paid off. A payment of at least 241 a month "
                          "would cover its interest.\n"
-                         "Kelvo Payment Plan: Stuck Loan is never paid off. A payment of at least 201 a month "
-                         "would cover its interest."));
+                         "Kelvo Payment Plan: Title Loan is never paid off. A payment of at least 241 a month "
+                         "would cover its interest.\n"
+                         "Minimum Payments and Kelvo Payment Plan never pay these debts off: no total "
+                         "interest, time or debt-free date can be shown for them, and no savings."));
         QCOMPARE(QAccessible::queryAccessibleInterface(fDebtReduction->lblWarnings)->text(QAccessible::Description),
                  fDebtReduction->lblWarnings->text());
-        QCOMPARE(fDebtReduction->lblR2C6->text(), QString("Not paid off"));
-        QCOMPARE(fDebtReduction->lblR3C6->text(), QString("Not paid off"));
-        QCOMPARE(fDebtReduction->lblR2C5->text(), QString("500"));
-        QCOMPARE(fDebtReduction->lblR3C5->text(), QString("1000"));
+        const QString dash("\u2014");
+        const QList<std::pair<const char*, QString>> expected{
+            {"lblR2C3", "10,500"}, {"lblR2C4", dash}, {"lblR2C5", dash}, {"lblR2C6", "Not paid off"},
+            {"lblR3C3", "10,500"}, {"lblR3C4", dash}, {"lblR3C5", dash}, {"lblR3C6", "Not paid off"},
+            {"lblR4C4", dash},     {"lblR4C5", dash}, {"lblR4C6", dash},
+            {"lblSavingsInterest", dash}, {"lblSavingsMonths", dash}};
+        for (const auto& [name, text] : expected) QCOMPARE(Figure(name)->text(), text);
+        // Only the debt is drawn.
+        const QList<double> donut = fDebtReduction->DonutChart->Values();
+        QCOMPARE(donut, QList<double>({10500, 0, 0}));
+        QCOMPARE(fDebtReduction->BarChartInterest->Values(), QList<double>({0, 0}));
+        const QString why = "Not drawn: Minimum Payments and Kelvo Payment Plan never pay these debts off, so "
+                            "their interest and months cannot be counted.";
+        QCOMPARE(QAccessible::queryAccessibleInterface(fDebtReduction->DonutChart)->text(QAccessible::Description),
+                 "Debt 10,500; Savings not drawn; Interest not drawn. " + why);
+        QCOMPARE(QAccessible::queryAccessibleInterface(fDebtReduction->BarChart)->text(QAccessible::Description),
+                 "Min Pmt not drawn; Kelvo not drawn. " + why);
 
         // Paying enough clears the warning.
         dmSQLite->conSQLite.ExecSQL("UPDATE Debts SET Payment = 400;");
         fDebtReduction->UpdateDataLabels();
         QVERIFY(fDebtReduction->lblWarnings->isHidden());
         QVERIFY(fDebtReduction->lblR3C6->text() != "Not paid off");
+        QVERIFY(fDebtReduction->lblR4C4->text() != dash);
+        QVERIFY(!fDebtReduction->DonutChart->accessibleDescription().contains("not drawn"));
+    }
+
+    // The same figures give the same value axis, whatever the chart showed before (a theme
+    // switch or a Goalpost redraws it with other values first).
+    void monthsAxisFollowsOnlyTheFigures() {
+        P->Open(3);
+        ShowDashboard();
+        TBarChart* chart = fDebtReduction->BarChart;
+        const double top = chart->AxisMaximum();
+        QVERIFY(top >= 194 * 1.15);
+        for (const QList<double>& other : {QList<double>{50, 20}, QList<double>{1000, 3}, QList<double>{194, 88}}) {
+            chart->SetValues(other);
+            chart->SetValues({194, 88});
+            QCOMPARE(chart->AxisMaximum(), top);
+        }
+        P->main->mbThemeDark->trigger();
+        QCOMPARE(chart->AxisMaximum(), top);
+        P->main->mbThemeLight->trigger();
+    }
+
+    // Every figure whole in its cell, at every window size, with the largest amounts the editors
+    // accept: 60 debts at the balance limit and the highest rate.
+    void figuresFitTheirCells_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("plan");
+        for (const QSize& size : {QSize(1070, 601), QSize(800, 500), QSize(1366, 768), QSize(1920, 1080)}) {
+            const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable("sample " + at)) << size << "sample";
+            QTest::newRow(qPrintable("largest " + at)) << size << "largest";
+            QTest::newRow(qPrintable("stuck " + at)) << size << "stuck";
+        }
+    }
+    void figuresFitTheirCells() {
+        QFETCH(QSize, window);
+        QFETCH(QString, plan);
+        P->Open(3);
+        if (plan == "largest") {
+            QString values;
+            for (int i = 1; i <= 60; ++i)
+                values += QStringLiteral("%1(%2, 'Credit Card', 'Card %2', 60, 1000000000, 60000000)")
+                              .arg(i > 1 ? "," : "").arg(i);
+            dmSQLite->conSQLite.ExecSQL("DELETE FROM OneOffPayments; DELETE FROM Debts; UPDATE Plan SET PledgeMoney = 0;"
+                                        "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) VALUES " +
+                                        values + ";");
+        } else if (plan == "stuck") {
+            dmSQLite->conSQLite.ExecSQL(
+                "DELETE FROM OneOffPayments; DELETE FROM Debts; UPDATE Plan SET PledgeMoney = 0;"
+                "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) VALUES "
+                "(1, 'Loan', 'Title Loan', 36, 8000, 200), (2, 'Credit Card', 'Visa', 19.9, 2500, 75);");
+        }
+        fDebts->RefreshDebtGridWithData();
+        fOneoffs->SQLDataToGrid();
+        P->main->resize(window);
+        ShowDashboard();
+        fDebtReduction->UpdateDataLabels();
+        QCoreApplication::processEvents();
+        int checked = 0;
+        for (QLabel* label : fDebtReduction->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->wordWrap() || label->text().isEmpty()) continue;
+            // A buddy's mnemonic marker is not drawn.
+            QString shown = label->text();
+            if (label->buddy()) shown.remove(QRegularExpression("&(?!&)"));
+            const int need = label->fontMetrics().horizontalAdvance(shown);
+            QVERIFY2(need <= label->contentsRect().width(),
+                     qPrintable(QStringLiteral("%1 \"%2\": %3 > %4")
+                                    .arg(label->objectName(), label->text())
+                                    .arg(need)
+                                    .arg(label->contentsRect().width())));
+            ++checked;
+        }
+        QVERIFY(checked > 15);
     }
 };
 

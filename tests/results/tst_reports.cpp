@@ -381,6 +381,72 @@ private slots:
             QVERIFY2(printable.adjusted(-0.5, -0.5, 0.5, 0.5).contains(o.Box), qPrintable(o.Name));
     }
 
+    // The stuck plan (a title loan whose payment never covers its interest) and the capped plan
+    // on paper: the dashboard's warning lines, "Not paid off" and dashes where a figure would
+    // be, nothing that pretends the plan ends, and every text inside its box.
+    void stuckPlanOnPaper_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("debts");
+        QTest::addColumn<QString>("warnings");
+        QTest::addColumn<QString>("warned");
+        QTest::addColumn<QStringList>("notPaidOff");
+        const QString stuck = "(1, 'Loan', 'Title Loan', 36, 8000, 200), (2, 'Credit Card', 'Visa', 19.9, 2500, 75)";
+        // A card still shrinking after its 500 minimum payments: those figures stand.
+        const QString capped = "(1, 'Credit Card', 'Big Card', 19.9, 200000, 5316.67)";
+        QTest::newRow("stuck savings") << "savings" << stuck << "Warnings" << "Title Loan is never paid off"
+                                       << QStringList{"R2C6", "R3C6"};
+        QTest::newRow("stuck summary") << "summary" << stuck << "rsWarnings" << "Title Loan is never paid off"
+                                       << QStringList{"rsMPTime", "rsKTTime", "Memo3"};
+        QTest::newRow("capped savings") << "savings" << capped << "Warnings" << "the savings are at least what is shown"
+                                        << QStringList{"R2C6"};
+        QTest::newRow("capped summary") << "summary" << capped << "rsWarnings"
+                                        << "the savings are at least what is shown" << QStringList{"rsMPTime"};
+    }
+    void stuckPlanOnPaper() {
+        const QString stuck = "(1, 'Loan', 'Title Loan', 36, 8000, 200), (2, 'Credit Card', 'Visa', 19.9, 2500, 75)";
+        QFETCH(QString, kind);
+        QFETCH(QString, debts);
+        QFETCH(QString, warnings);
+        QFETCH(QString, warned);
+        QFETCH(QStringList, notPaidOff);
+        TSqlConnection& con = OpenSample(3);
+        Exec(con, QStringLiteral(
+                      "DELETE FROM OneOffPayments; DELETE FROM Debts;"
+                      "UPDATE Plan SET PlanName = 'Stuck plan', Strategy = 'Avalanche', PledgeMoney = 0, "
+                      "StartDate = '2026-01-01';"
+                      "INSERT INTO Debts (Priority, DebtType, CreditorName, APR, Balance, Payment) VALUES %1;")
+                      .arg(debts));
+        TEngineOps ops(con);
+        ops.MinimumPayments(25);
+        ops.KelvoPayments();
+        const rpt::TDocument doc = PrepareReport(*ReportKindFromName(kind), con, Context());
+        QCOMPARE(Texts(doc, warnings), QStringList{MakeDashboardTexts(con).Warnings.join('\n')});
+        QVERIFY(Texts(doc, warnings).first().contains(warned));
+        for (const QString& name : notPaidOff) QCOMPARE(Texts(doc, name), QStringList{"Not paid off"});
+        for (const rpt::TPage& page : doc.Pages)
+            for (const rpt::TObject& o : page.Items) {
+                if (o.Kind != rpt::TKind::Text || o.Text.isEmpty()) continue;
+                // No figure of a schedule that never ends: nothing in the billions.
+                QVERIFY2(!o.Text.contains(QRegularExpression("\\d{1,3}(,\\d{3}){3,}")), qPrintable(o.Name + ": " + o.Text));
+                const double inner = o.Box.width() - 2 * rpt::kGapX;
+                for (const QString& line : o.Text.split('\n'))
+                    if (!o.WordWrap || !line.contains(' '))
+                        QVERIFY2(rpt::TextWidth(line, o.Font) <= inner + 0.01, qPrintable(o.Name + ": " + line));
+                // Wrapped at words, the lines fit the box's height too.
+                int lines = 0;
+                for (const QString& line : o.Text.split('\n'))
+                    lines += std::max(1, int(std::ceil(rpt::TextWidth(line, o.Font) / inner)));
+                if (o.WordWrap && lines > 1)
+                    QVERIFY2(lines * o.Font.Size * 96 / 72 * 1.2 <= o.Box.height(), qPrintable(o.Name));
+            }
+        // The Kelvo interest of the title loan is no figure; the card's, paid off, is.
+        if (kind == QLatin1String("summary") && debts == stuck) {
+            const QStringList interest = Texts(doc, QStringLiteral("mdInterest"));
+            QCOMPARE(interest.size(), 2);
+            QCOMPARE(interest.count("Not paid off"), 1);
+        }
+    }
+
     void worksheetIsAlwaysTheSame() {
         const QString first = PrepareWorksheet(Context()).ModelText();
         QCOMPARE(PrepareWorksheet(Context()).ModelText(), first);
