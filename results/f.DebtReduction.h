@@ -46,6 +46,8 @@ private:
 class QFrame;
 class QLabel;
 class QPushButton;
+class QScrollArea;
+class QSpacerItem;
 class TBarChart;
 class TDonutChart;
 class TEngineOps;
@@ -75,6 +77,7 @@ public:
     // What the last refresh showed.
     const TDashboardTexts& Texts() const { return FTexts; }
 
+    QScrollArea* scrDebtReduction = nullptr;
     QWidget* lytDebtReduction = nullptr;
     QLabel* lblWarnings = nullptr;
     QWidget* lytTop = nullptr;
@@ -128,7 +131,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One label of the figure table and the columns it spans.
+    struct TFigureCell {
+        QLabel* Label;
+        int First, Last;
+    };
+
     void ShowTexts(const TDashboardTexts& texts);
+    // Widens the figure table's columns with the room the tab gives it, never below the widest
+    // text of each column.
+    void FitFigureTable();
     // The slider and its line for the plan as the results show it; the plan is read again only
     // when the results were written since.
     void SyncPledgeSlider();
@@ -147,5 +159,8 @@ private:
     quint64 FPreviewWrites = ~quint64(0);  // the engine's result writes when the plan was read
     QTimer FSettleTimer;
     bool FTried = false;  // a pledge was tried since the last settle
+    QList<TFigureCell> FFigureCells;
+    QList<QWidget*> FFigureRows;
+    QSpacerItem* FHeaderIndent = nullptr;  // the header row's empty first column
 };
 

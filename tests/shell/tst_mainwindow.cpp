@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -152,6 +153,48 @@ private slots:
         main->mbToggleLog->trigger();
         main->tcRight->setCurrentWidget(main->tabDebts);
         QCOMPARE(walk(), (QStringList{"Debt Reduction", "Reports", "Debts", "Debt Reduction", "Reports"}));
+    }
+
+    // Tab from the plan name all the way round, on each result tab: every stop is a control a
+    // person can see and a screen reader can name, and the one-off date takes one Tab.
+    void tabStopsAreVisibleAndNamed_data() {
+        QTest::addColumn<QString>("tab");
+        QTest::newRow("Debts") << "tabDebts";
+        QTest::newRow("Debt Reduction") << "tabDebtReduction";
+        QTest::newRow("Reports") << "tabReports";
+    }
+    void tabStopsAreVisibleAndNamed() {
+        QFETCH(QString, tab);
+        TProgram program;
+        TfMain* main = program.main.get();
+        program.Open(3);
+        main->tcRight->setCurrentWidget(main->findChild<QWidget*>(tab));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        main->fPlan->edPlanName->setFocus(Qt::TabFocusReason);
+        QStringList stops;
+        for (int i = 0; i < 60; ++i) {
+            QWidget* w = QApplication::focusWidget();
+            QVERIFY(w);
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(w);
+            // A tab bar is heard as its current tab.
+            auto* bar = qobject_cast<QTabBar*>(w);
+            const QString name = bar ? bar->tabText(bar->currentIndex())
+                                     : spoken ? spoken->text(QAccessible::Name) : QString();
+            stops << (w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName());
+            QVERIFY2(w->isVisible() && !w->visibleRegion().isEmpty() && w->width() > 1 && w->height() > 1,
+                     qPrintable("invisible stop after " + stops.join(" > ")));
+            QVERIFY2(!name.trimmed().isEmpty(), qPrintable("unnamed stop after " + stops.join(" > ")));
+            QTest::keyClick(w, Qt::Key_Tab);
+            if (QApplication::focusWidget() == main->fPlan->edPlanName) break;
+        }
+        QCOMPARE(QApplication::focusWidget(), main->fPlan->edPlanName);
+        // The one-off date is one stop, followed by its amount.
+        const qsizetype date = stops.indexOf("dtOneOffDate");
+        QVERIFY(date >= 0);
+        QCOMPARE(stops.value(date + 1), QString("nbOneOffAmount"));
+        // The dashboard's controls in the order they are seen: the heading, the slider, the button.
+        if (tab == "tabDebtReduction") QVERIFY2(stops.join(' ').contains("lblDebtFreeDate sldPledge btnCompare"), qPrintable(stops.join(' ')));
     }
 
     void unsavedChangesQuestion_data() {
