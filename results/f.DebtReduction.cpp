@@ -102,8 +102,7 @@ TfDebtReduction* ScreenOf(QObject* object) {
 }
 
 QAccessibleInterface* DebtFreeDateAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String("QLabel") && object &&
-        object->objectName() == QLatin1String("lblDebtFreeDate") && ScreenOf(object))
+    if (className == QLatin1String("TGoalpostHeading") && object && object->isWidgetType())
         return new TDebtFreeDateAccessible(static_cast<QLabel*>(object));
     return nullptr;
 }
@@ -124,9 +123,9 @@ constexpr int kColumnWidths[] = {194, 49, 106, 106, 63, 153};
 constexpr int kColumnCount = 6;
 constexpr int kRowHeight = 19;
 constexpr double kMostTableScale = 1.6;
-// The smallest sizes of the charts: the size they have at the default window size.
-constexpr QSize kDonutSize(316, 296);
-constexpr QSize kBarChartSize(169, 265);
+// The smallest sizes of the charts, for the smallest window; they grow with the window.
+constexpr QSize kDonutSize(250, 250);
+constexpr QSize kBarChartSize(150, 240);
 
 // The busy cursor while the engine works; restored however the work ends.
 struct TBusyCursor {
@@ -134,9 +133,10 @@ struct TBusyCursor {
     ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-QLabel* Cell(QWidget* row, const char* name, int width, Qt::Alignment align,
+template <class TLabel = QLabel>
+TLabel* Cell(QWidget* row, const char* name, int width, Qt::Alignment align,
              const QString& text = QString()) {
-    auto* label = new QLabel(text, row);
+    auto* label = new TLabel(text, row);
     label->setObjectName(QLatin1String(name));
     label->setFixedSize(width, kRowHeight);
     label->setAlignment(align | Qt::AlignVCenter);
@@ -313,7 +313,7 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWid
     lblR1C3 = Cell(r1, "lblR1C3", w[2], right, QStringLiteral("Debt"));
     lblR1C4 = Cell(r1, "lblR1C4", w[3], right, QStringLiteral("Interest"));
     lblR1C5 = Cell(r1, "lblR1C5", w[4], right, QStringLiteral("Months"));
-    lblDebtFreeDate = Cell(r1, "lblDebtFreeDate", w[5], centre, QStringLiteral("Debt Free Date"));
+    lblDebtFreeDate = Cell<TGoalpostHeading>(r1, "lblDebtFreeDate", w[5], centre, QStringLiteral("Debt Free Date"));
     int column = 1;
     for (QLabel* l : {lblR1C2, lblR1C3, lblR1C4, lblR1C5, lblDebtFreeDate}) {
         l->setContentsMargins(l == lblR1C2 ? 0 : 3, 0, l == lblR1C2 ? 0 : 3, 0);
@@ -510,9 +510,7 @@ void TfDebtReduction::FitFigureTable() {
     int base = 0;
     for (int w : kColumnWidths) base += w;
     const int lines = kColumnCount - 1;  // a pixel between neighbouring columns
-    const double scale = std::min(double(room - lines) / base, kMostTableScale);
-    int widths[kColumnCount];
-    for (int c = 0; c < kColumnCount; ++c) widths[c] = int(std::lround(kColumnWidths[c] * scale));
+    const int target = std::min(room - lines, int(base * kMostTableScale));
     // What each label needs to show its whole text: the text and whatever its frame, margins and
     // padding take from its width.
     auto needed = [](QLabel* label) {
@@ -520,8 +518,22 @@ void TfDebtReduction::FitFigureTable() {
         return label->fontMetrics().horizontalAdvance(label->text()) + label->width() -
                label->contentsRect().width();
     };
+    int need[kColumnCount] = {};
     for (const TFigureCell& cell : FFigureCells)
-        if (cell.First == cell.Last) widths[cell.First] = std::max(widths[cell.First], needed(cell.Label));
+        if (cell.First == cell.Last) need[cell.First] = std::max(need[cell.First], needed(cell.Label));
+    // The columns in proportion to their default widths; when that leaves a text too narrow a
+    // column, each column gets what its texts need and a share of the room left over. Rounded
+    // down: the table never asks for more than the room.
+    int widths[kColumnCount];
+    int proportional = 0, needs = 0;
+    for (int c = 0; c < kColumnCount; ++c) {
+        widths[c] = std::max(need[c], int(qint64(kColumnWidths[c]) * target / base));
+        proportional += widths[c];
+        needs += need[c];
+    }
+    if (proportional > target)
+        for (int c = 0; c < kColumnCount; ++c)
+            widths[c] = need[c] + int(qint64(kColumnWidths[c]) * std::max(0, target - needs) / base);
     for (const TFigureCell& cell : FFigureCells) {
         if (cell.First == cell.Last) continue;
         int spanned = cell.Last - cell.First;
@@ -535,7 +547,8 @@ void TfDebtReduction::FitFigureTable() {
         for (int c = cell.First; c <= cell.Last; ++c) width += widths[c];
         cell.Label->setFixedWidth(width);
     }
-    FHeaderIndent->changeSize(widths[0], 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    // A spacer takes no spacing after it: the pixel between the columns is its own.
+    FHeaderIndent->changeSize(widths[0] + 1, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     for (QWidget* row : FFigureRows) {
         row->layout()->invalidate();
         row->setFixedWidth(total);

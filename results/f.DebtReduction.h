@@ -6,6 +6,7 @@
 #include "u.DashboardTexts.h"
 #include "u.PledgePreview.h"
 
+#include <QLabel>
 #include <QSlider>
 #include <QTimer>
 #include <QWidget>
@@ -43,8 +44,15 @@ private:
     bool FSetting = false;
 };
 
+// The "Debt Free Date" heading: a label that opens the Goalpost, heard by screen readers as
+// the button it is.
+class TGoalpostHeading : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+};
+
 class QFrame;
-class QLabel;
 class QPushButton;
 class QScrollArea;
 class QSpacerItem;
