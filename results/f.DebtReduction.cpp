@@ -269,7 +269,7 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWid
     scroller->setFocusPolicy(Qt::NoFocus);
     scroller->setWidgetResizable(true);
     scroller->setStyleSheet(QStringLiteral(
-        "#scrDebtReduction, #scrDebtReduction > QWidget, #lytDebtReduction, #lytTop, #lytR1, "
+        "#scrDebtReduction, #scrDebtReduction > QWidget, #lytDebtReduction, #lytTop, #lytPledge, #lytR1, "
         "#lytR1 > QLabel { background: transparent; }"));
     outer->addWidget(scroller);
     // The figure table follows the room the tab gives it.
@@ -382,7 +382,11 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWid
     page->addLayout(topRow);
 
     // ---- the pledge slider and what more would do ----
-    auto* pledgeRow = new QHBoxLayout;
+    // As wide as the figure table above it, so the button ends where the table does.
+    lytPledge = new QWidget(lytDebtReduction);
+    lytPledge->setObjectName(QStringLiteral("lytPledge"));
+    auto* pledgeRow = new QHBoxLayout(lytPledge);
+    pledgeRow->setContentsMargins(0, 0, 0, 0);
     pledgeRow->setSpacing(8);
     lblPledgeSlider = new QLabel(QStringLiteral("Try a monthly &pledge:"), lytDebtReduction);
     lblPledgeSlider->setObjectName(QStringLiteral("lblPledgeSlider"));
@@ -411,13 +415,12 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWid
     pledgeRow->addStretch(1);
     // At the end of the what-if row: the comparison is another way of trying the plan.
     pledgeRow->addWidget(btnCompare);
-    page->addLayout(pledgeRow);
+    page->addWidget(lytPledge);
     setTabOrder(sldPledge, btnCompare);
     lblWhatMore = new QLabel(lytDebtReduction);
     lblWhatMore->setObjectName(QStringLiteral("lblWhatMore"));
     lblWhatMore->setAccessibleName(QStringLiteral("What would more do?"));
     lblWhatMore->setTextFormat(Qt::PlainText);
-    lblWhatMore->setWordWrap(true);  // a narrow window folds the line rather than cutting it
     page->addWidget(lblWhatMore);
     FSettleTimer.setSingleShot(true);
     FSettleTimer.setInterval(kSettleMs);
@@ -553,6 +556,7 @@ void TfDebtReduction::FitFigureTable() {
         row->layout()->invalidate();
         row->setFixedWidth(total);
     }
+    if (lytPledge) lytPledge->setMaximumWidth(std::max(total, lytPledge->minimumSizeHint().width()));
 }
 
 TfDebtReduction::~TfDebtReduction() = default;

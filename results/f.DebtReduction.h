@@ -117,6 +117,7 @@ public:
     QFrame* rectSavingsMonths = nullptr;
     QLabel* lblSavingsInterest = nullptr;
     QLabel* lblSavingsMonths = nullptr;
+    QWidget* lytPledge = nullptr;
     QPushButton* btnCompare = nullptr;
     QLabel* lblPledgeSlider = nullptr;
     TPledgeSlider* sldPledge = nullptr;
