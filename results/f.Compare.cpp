@@ -1,5 +1,6 @@
 #include "f.Compare.h"
 
+#include "u.AppInfo.h"
 #include "u.DashboardTexts.h"
 #include "u.GetHelp.h"
 
@@ -7,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -56,6 +58,16 @@ void SetCell(QTableWidget* table, int row, int column, const QString& text, bool
         item->setFont(font);
     }
     table->setItem(row, column, item);
+}
+
+// The icon in one colour, its shape kept: a dark icon made visible on a dark button.
+QIcon Recoloured(const QIcon& icon, const QSize& size, const QColor& color) {
+    QPixmap pixmap = icon.pixmap(size);
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), color);
+    painter.end();
+    return QIcon(pixmap);
 }
 
 // When the n-th debt of that creditor is paid off under one strategy, and which debt it is to
@@ -113,6 +125,8 @@ TfCompare::TfCompare(const TStrategyComparison& comparison, QWidget* parent) : Q
         const TStrategyResult& r = comparison.Rows[size_t(row)];
         const bool mark = r.Current;
         SetCell(sgStrategies, row, 0, StrategyCaption(r), mark, Qt::AlignLeft | Qt::AlignVCenter);
+        // The hidden row header is what screen readers announce for the row.
+        sgStrategies->setVerticalHeaderItem(row, new QTableWidgetItem(StrategyCaption(r)));
         // A strategy that never ends has no months or interest to weigh against the others.
         const bool figures = HasFigures(r.End);
         const QString none = QStringLiteral("\u2014");
@@ -165,6 +179,7 @@ TfCompare::TfCompare(const TStrategyComparison& comparison, QWidget* parent) : Q
     sgPayoffMonths->setRowCount(int(debts.size()));
     for (int row = 0; row < int(debts.size()); ++row) {
         SetCell(sgPayoffMonths, row, 0, debts[row], false, Qt::AlignLeft | Qt::AlignVCenter);
+        sgPayoffMonths->setVerticalHeaderItem(row, new QTableWidgetItem(debts[row]));
         // Creditor names may repeat: this row is the n-th debt of its name.
         const int nth = int(debts.mid(0, row).count(debts[row]));
         for (int col = 0; col < int(comparison.Rows.size()); ++col) {
@@ -187,6 +202,10 @@ TfCompare::TfCompare(const TStrategyComparison& comparison, QWidget* parent) : Q
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
     btnClose = buttons->addButton(QDialogButtonBox::Close);
     btnClose->setObjectName(QStringLiteral("btnClose"));
+    // The style's close icon is drawn dark: on the dark theme's buttons it takes the text colour.
+    btnClose->ensurePolished();
+    if (TAppinfo::ThemeStyle != 0 && !btnClose->icon().isNull())
+        btnClose->setIcon(Recoloured(btnClose->icon(), btnClose->iconSize(), btnClose->palette().color(QPalette::ButtonText)));
     for (QPushButton* b : {btnUseAvalanche, btnUseSnowball, btnHelp}) b->setAutoDefault(false);
     btnClose->setDefault(true);
     const TStrategyResult* avalanche = comparison.Find(QStringLiteral("Avalanche"));

@@ -26,6 +26,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -67,6 +68,45 @@ QAccessibleInterface* PledgeSliderAccessible(const QString& className, QObject* 
     return nullptr;
 }
 
+const QString kGoalpostDescription =
+    QStringLiteral("Opens the Goalpost, which finds the pledge for a debt-free date you choose");
+
+TfDebtReduction* ScreenOf(QObject* object);
+
+// The "Debt Free Date" heading as a screen reader sees it: a button whose press opens the
+// Goalpost, as a click or Enter does.
+class TDebtFreeDateAccessible : public QAccessibleWidget {
+public:
+    explicit TDebtFreeDateAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::Button) {}
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action != pressAction()) return QAccessibleWidget::doAction(action);
+        // Queued: the dialog it opens is modal, and the screen reader's request must return.
+        if (TfDebtReduction* screen = ScreenOf(widget()))
+            QMetaObject::invokeMethod(screen, Guarded([screen] { screen->lblDebtFreeDateClick(); }),
+                                      Qt::QueuedConnection);
+    }
+    QStringList keyBindingsForAction(const QString& action) const override {
+        if (action == pressAction()) return {QStringLiteral("Enter"), QStringLiteral("Space")};
+        return QAccessibleWidget::keyBindingsForAction(action);
+    }
+};
+
+TfDebtReduction* ScreenOf(QObject* object) {
+    for (QObject* o = object; o; o = o->parent())
+        if (auto* screen = qobject_cast<TfDebtReduction*>(o)) return screen;
+    return nullptr;
+}
+
+QAccessibleInterface* DebtFreeDateAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("TGoalpostHeading") && object && object->isWidgetType())
+        return new TDebtFreeDateAccessible(static_cast<QLabel*>(object));
+    return nullptr;
+}
+
 const QColor kDarkGray = QColor::fromRgba(0xFFA9A9A9u);
 const QColor kSteelBlue = QColor::fromRgba(0xFF4682B4u);
 const QColor kSeaGreen = QColor::fromRgba(0xFF2E8B57u);
@@ -76,9 +116,16 @@ const QColor kCornflowerBlue = QColor::fromRgba(0xFF6495EDu);
 const QColor kDarkGreen = QColor::fromRgba(0xFF006400u);
 const QColor kDarkBackground = QColor::fromRgba(0xFF333333u);
 
-// Column widths of the figure table and the height of its rows.
+// Column widths of the figure table at the default window size, and the height of its rows. A
+// wider tab widens the columns in proportion, up to kMostTableScale; a column is never narrower
+// than its widest text.
 constexpr int kColumnWidths[] = {194, 49, 106, 106, 63, 153};
+constexpr int kColumnCount = 6;
 constexpr int kRowHeight = 19;
+constexpr double kMostTableScale = 1.6;
+// The smallest sizes of the charts, for the smallest window; they grow with the window.
+constexpr QSize kDonutSize(250, 250);
+constexpr QSize kBarChartSize(150, 240);
 
 // The busy cursor while the engine works; restored however the work ends.
 struct TBusyCursor {
@@ -88,8 +135,10 @@ struct TBusyCursor {
 
 // Shows a figure whole in its fixed cell: its font shrinks, down to half its own size, until the
 // text fits. No figure is ever cut or elided.
+// The font a figure label was made with, before any shrinking.
+const char* const kBaseFont = "kelvoBaseFont";
+
 void FitText(QLabel* label) {
-    static const char* const kBaseFont = "kelvoBaseFont";
     QVariant base = label->property(kBaseFont);
     if (!base.isValid()) {
         base = label->font();
@@ -109,9 +158,10 @@ void FitText(QLabel* label) {
     label->setFont(font);
 }
 
-QLabel* Cell(QWidget* row, const char* name, int width, Qt::Alignment align,
+template <class TLabel = QLabel>
+TLabel* Cell(QWidget* row, const char* name, int width, Qt::Alignment align,
              const QString& text = QString()) {
-    auto* label = new QLabel(text, row);
+    auto* label = new TLabel(text, row);
     label->setObjectName(QLatin1String(name));
     label->setFixedSize(width, kRowHeight);
     label->setAlignment(align | Qt::AlignVCenter);
@@ -232,18 +282,27 @@ void TPledgeSlider::wheelEvent(QWheelEvent* event) {
 TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWidget* parent)
     : QWidget(parent), FEngine(engine), FResults(results) {
     setObjectName(QStringLiteral("fDebtReduction"));
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(DebtFreeDateAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     // A window smaller than the dashboard scrolls it rather than cutting it off; the tab's own
     // background shows through.
-    auto* scroller = new QScrollArea(this);
+    auto* scroller = scrDebtReduction = new QScrollArea(this);
     scroller->setObjectName(QStringLiteral("scrDebtReduction"));
     scroller->setFrameShape(QFrame::NoFrame);
+    // Not a stop of its own for Tab: the controls inside are, and it scrolls to the one focused.
+    scroller->setFocusPolicy(Qt::NoFocus);
     scroller->setWidgetResizable(true);
     scroller->setStyleSheet(QStringLiteral(
-        "#scrDebtReduction, #scrDebtReduction > QWidget, #lytDebtReduction, #lytTop, #lytR1, "
+        "#scrDebtReduction, #scrDebtReduction > QWidget, #lytDebtReduction, #lytTop, #lytPledge, #lytR1, "
         "#lytR1 > QLabel { background: transparent; }"));
     outer->addWidget(scroller);
+    // The figure table follows the room the tab gives it.
+    scroller->viewport()->installEventFilter(this);
     lytDebtReduction = new QWidget(scroller);
     lytDebtReduction->setObjectName(QStringLiteral("lytDebtReduction"));
     scroller->setWidget(lytDebtReduction);
@@ -277,22 +336,27 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWid
     auto* r1l = new QHBoxLayout(r1);
     r1l->setContentsMargins(0, 0, 0, 1);
     r1l->setSpacing(1);
-    r1l->addSpacing(w[0]);
+    FHeaderIndent = new QSpacerItem(w[0], 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    r1l->addSpacerItem(FHeaderIndent);
     lblR1C2 = Cell(r1, "lblR1C2", w[1], centre, QStringLiteral("# Debts"));
     lblR1C3 = Cell(r1, "lblR1C3", w[2], right, QStringLiteral("Debt"));
     lblR1C4 = Cell(r1, "lblR1C4", w[3], right, QStringLiteral("Interest"));
     lblR1C5 = Cell(r1, "lblR1C5", w[4], right, QStringLiteral("Months"));
-    lblDebtFreeDate = Cell(r1, "lblDebtFreeDate", w[5], centre, QStringLiteral("Debt Free Date"));
+    lblDebtFreeDate = Cell<TGoalpostHeading>(r1, "lblDebtFreeDate", w[5], centre, QStringLiteral("Debt Free Date"));
+    int column = 1;
     for (QLabel* l : {lblR1C2, lblR1C3, lblR1C4, lblR1C5, lblDebtFreeDate}) {
         l->setContentsMargins(l == lblR1C2 ? 0 : 3, 0, l == lblR1C2 ? 0 : 3, 0);
         r1l->addWidget(l);
+        FFigureCells.append({l, column, column});
+        ++column;
     }
     r1l->addStretch();
     table->addWidget(r1);
+    FFigureRows.append(r1);
 
     lblDebtFreeDate->setToolTip(QStringLiteral("Click to use the Goalpost feature"));
     lblDebtFreeDate->setAccessibleName(QStringLiteral("Debt Free Date"));
-    lblDebtFreeDate->setAccessibleDescription(QStringLiteral("Click to use the Goalpost feature"));
+    lblDebtFreeDate->setAccessibleDescription(kGoalpostDescription);
     lblDebtFreeDate->setFocusPolicy(Qt::StrongFocus);
     lblDebtFreeDate->setStyleSheet(QStringLiteral("#lblDebtFreeDate { color: %1; } "
                                                   "#lblDebtFreeDate:focus { border: 1px dotted %1; }")
@@ -307,12 +371,15 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWid
             if (!cells[c]) continue;
             const Qt::Alignment align = c == 0 ? left : (c == 1 || c == 5) ? centre : right;
             // The Savings caption spans the first three columns.
-            const int width = (c == 0 && !cells[1]) ? w[0] + w[1] + w[2] + 2 : w[c];
+            const bool spans = c == 0 && !cells[1];
+            const int width = spans ? w[0] + w[1] + w[2] + 2 : w[c];
             *cells[c] = Cell(row, names[c], width, align, c == 0 ? caption : QString());
             layout->addWidget(*cells[c]);
+            FFigureCells.append({*cells[c], c, spans ? 2 : c});
         }
         row->setFixedWidth(w[0] + w[1] + w[2] + w[3] + w[4] + w[5] + 5);
         table->addWidget(row);
+        FFigureRows.append(row);
     };
     {
         QLabel** cells[6] = {&lblR2C1, &lblR2C2, &lblR2C3, &lblR2C4, &lblR2C5, &lblR2C6};
@@ -336,15 +403,19 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWid
     btnCompare->setToolTip(
         QStringLiteral("See Avalanche, Snowball and your own order side by side"));
     connect(btnCompare, &QPushButton::clicked, this, Guarded([this] { btnCompareClick(); }));
+    btnCompare->installEventFilter(this);  // Enter presses it, as Space does
     auto* topRow = new QHBoxLayout();
     topRow->setSpacing(12);
     topRow->addWidget(lytTop, 0, Qt::AlignTop);
-    topRow->addWidget(btnCompare, 0, Qt::AlignTop);
     topRow->addStretch();
     page->addLayout(topRow);
 
     // ---- the pledge slider and what more would do ----
-    auto* pledgeRow = new QHBoxLayout;
+    // As wide as the figure table above it, so the button ends where the table does.
+    lytPledge = new QWidget(lytDebtReduction);
+    lytPledge->setObjectName(QStringLiteral("lytPledge"));
+    auto* pledgeRow = new QHBoxLayout(lytPledge);
+    pledgeRow->setContentsMargins(0, 0, 0, 0);
     pledgeRow->setSpacing(8);
     lblPledgeSlider = new QLabel(QStringLiteral("Try a monthly &pledge:"), lytDebtReduction);
     lblPledgeSlider->setObjectName(QStringLiteral("lblPledgeSlider"));
@@ -353,7 +424,10 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWid
     sldPledge->setAccessibleName(QStringLiteral("Monthly pledge"));
     sldPledge->setToolTip(QStringLiteral("Drag to see every figure for another pledge; the pledge is "
                                          "kept in the plan when you let go"));
-    sldPledge->setFixedWidth(360);
+    // Its default length when there is room; shorter in a narrow window, never a stub.
+    sldPledge->setMinimumWidth(180);
+    sldPledge->setMaximumWidth(480);
+    sldPledge->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     lblPledgeSlider->setBuddy(sldPledge);
     lblPledgeAmount = new QLabel(lytDebtReduction);
     lblPledgeAmount->setObjectName(QStringLiteral("lblPledgeAmount"));
@@ -365,10 +439,13 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWid
         lblPledgeAmount->setFont(bold);
     }
     pledgeRow->addWidget(lblPledgeSlider);
-    pledgeRow->addWidget(sldPledge);
+    pledgeRow->addWidget(sldPledge, 3);
     pledgeRow->addWidget(lblPledgeAmount);
-    pledgeRow->addStretch();
-    page->addLayout(pledgeRow);
+    pledgeRow->addStretch(1);
+    // At the end of the what-if row: the comparison is another way of trying the plan.
+    pledgeRow->addWidget(btnCompare);
+    page->addWidget(lytPledge);
+    setTabOrder(sldPledge, btnCompare);
     lblWhatMore = new QLabel(lytDebtReduction);
     lblWhatMore->setObjectName(QStringLiteral("lblWhatMore"));
     lblWhatMore->setAccessibleName(QStringLiteral("What would more do?"));
@@ -407,8 +484,10 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWid
     DonutChart->setObjectName(QStringLiteral("DonutChart"));
     DonutChart->setAccessibleName(QStringLiteral("Debt, savings and interest chart"));
     DonutChart->setToolTip(QStringLiteral("Click to save the chart as a picture"));
-    DonutChart->setFixedSize(316, 296);
-    charts->addWidget(DonutChart, 0, Qt::AlignTop);
+    // The charts take the room the window gives the tab, never less than their default size.
+    DonutChart->setMinimumSize(kDonutSize);
+    DonutChart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    charts->addWidget(DonutChart, 2);
 
     auto barColumn = [&](TBarChart*& chart, const char* name, const QString& title,
                          const QString& accessible, QFrame*& rect, const char* rectName,
@@ -419,8 +498,9 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWid
                               {kDarkGray, kKelvoBar}, lytDebtReduction);
         chart->setObjectName(QLatin1String(name));
         chart->setAccessibleName(accessible);
-        chart->setFixedSize(169, 265);
-        column->addWidget(chart);
+        chart->setMinimumSize(kBarChartSize);
+        chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        column->addWidget(chart, 1);
         rect = new QFrame(lytDebtReduction);
         rect->setObjectName(QLatin1String(rectName));
         rect->setFixedSize(161, 36);
@@ -440,8 +520,7 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWid
         badge->setFont(font);
         inner->addWidget(badge);
         column->addWidget(rect, 0, Qt::AlignHCenter);
-        column->addStretch();
-        charts->addLayout(column);
+        charts->addLayout(column, 1);
     };
     barColumn(BarChartInterest, "BarChartInterest", QStringLiteral("Interest"),
               QStringLiteral("Interest chart"), rectSavingsInterest, "rectSavingsInterest",
@@ -449,13 +528,69 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWid
     barColumn(BarChart, "BarChart", QStringLiteral("Months"), QStringLiteral("Months chart"),
               rectSavingsMonths, "rectSavingsMonths", lblSavingsMonths, "lblSavingsMonths",
               QStringLiteral("Time saved badge"));
-    charts->addStretch();
-    page->addLayout(charts);
-    page->addStretch();
+    page->addLayout(charts, 1);
 
     connect(DonutChart, &TDonutChart::clicked, this, Guarded([this] { SaveDonutChartAsImage(); }));
     AttachHelpKey({lytDebtReduction, lblDebtFreeDate});
     MakeThemeAdjustments();
+    FitFigureTable();
+}
+
+void TfDebtReduction::FitFigureTable() {
+    if (FFigureCells.isEmpty()) return;
+    const QMargins margins = lytDebtReduction->layout()->contentsMargins();
+    const int room = scrDebtReduction->viewport()->width() - margins.left() - margins.right();
+    int base = 0;
+    for (int w : kColumnWidths) base += w;
+    const int lines = kColumnCount - 1;  // a pixel between neighbouring columns
+    const int target = std::min(room - lines, int(base * kMostTableScale));
+    // What each label needs to show its whole text: the text and whatever its frame, margins and
+    // padding take from its width.
+    auto needed = [](QLabel* label) {
+        label->ensurePolished();
+        // Measured in the label's own font, not one shrunk for a narrower column before.
+        const QVariant base = label->property(kBaseFont);
+        const QFontMetrics metrics(base.isValid() ? base.value<QFont>() : label->font());
+        return metrics.horizontalAdvance(label->text()) + label->width() - label->contentsRect().width();
+    };
+    int need[kColumnCount] = {};
+    for (const TFigureCell& cell : FFigureCells)
+        if (cell.First == cell.Last) need[cell.First] = std::max(need[cell.First], needed(cell.Label));
+    // The columns in proportion to their default widths; when that leaves a text too narrow a
+    // column, each column gets what its texts need and a share of the room left over. Rounded
+    // down: the table never asks for more than the room.
+    int widths[kColumnCount];
+    int proportional = 0, needs = 0;
+    for (int c = 0; c < kColumnCount; ++c) {
+        widths[c] = std::max(need[c], int(qint64(kColumnWidths[c]) * target / base));
+        proportional += widths[c];
+        needs += need[c];
+    }
+    if (proportional > target)
+        for (int c = 0; c < kColumnCount; ++c)
+            widths[c] = need[c] + int(qint64(kColumnWidths[c]) * std::max(0, target - needs) / base);
+    for (const TFigureCell& cell : FFigureCells) {
+        if (cell.First == cell.Last) continue;
+        int spanned = cell.Last - cell.First;
+        for (int c = cell.First; c <= cell.Last; ++c) spanned += widths[c];
+        widths[cell.First] += std::max(0, needed(cell.Label) - spanned);
+    }
+    int total = lines;
+    for (int w : widths) total += w;
+    for (const TFigureCell& cell : FFigureCells) {
+        int width = cell.Last - cell.First;
+        for (int c = cell.First; c <= cell.Last; ++c) width += widths[c];
+        cell.Label->setFixedWidth(width);
+        // Only what the widest table still cannot hold is shrunk to fit.
+        FitText(cell.Label);
+    }
+    // A spacer takes no spacing after it: the pixel between the columns is its own.
+    FHeaderIndent->changeSize(widths[0] + 1, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    for (QWidget* row : FFigureRows) {
+        row->layout()->invalidate();
+        row->setFixedWidth(total);
+    }
+    if (lytPledge) lytPledge->setMaximumWidth(std::max(total, lytPledge->minimumSizeHint().width()));
 }
 
 TfDebtReduction::~TfDebtReduction() = default;
@@ -565,6 +700,7 @@ void TfDebtReduction::ShowTexts(const TDashboardTexts& t) {
     lblWarnings->setText(t.Warnings.join('\n'));
     lblWarnings->setAccessibleDescription(lblWarnings->text());
     lblWarnings->setVisible(!t.Warnings.isEmpty());
+    FitFigureTable();
 }
 
 void TfDebtReduction::MakeThemeAdjustments() {
@@ -587,6 +723,15 @@ void TfDebtReduction::SetDebtFreeDateHover(bool hover) {
 }
 
 bool TfDebtReduction::eventFilter(QObject* watched, QEvent* event) {
+    if (scrDebtReduction && watched == scrDebtReduction->viewport() && event->type() == QEvent::Resize)
+        FitFigureTable();
+    if (watched == btnCompare && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
+            btnCompare->click();
+            return true;
+        }
+    }
     if (watched == lblDebtFreeDate) {
         switch (event->type()) {
             case QEvent::Enter:

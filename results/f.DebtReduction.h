@@ -6,6 +6,7 @@
 #include "u.DashboardTexts.h"
 #include "u.PledgePreview.h"
 
+#include <QLabel>
 #include <QSlider>
 #include <QTimer>
 #include <QWidget>
@@ -43,9 +44,18 @@ private:
     bool FSetting = false;
 };
 
+// The "Debt Free Date" heading: a label that opens the Goalpost, heard by screen readers as
+// the button it is.
+class TGoalpostHeading : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+};
+
 class QFrame;
-class QLabel;
 class QPushButton;
+class QScrollArea;
+class QSpacerItem;
 class TBarChart;
 class TDonutChart;
 class TEngineOps;
@@ -75,6 +85,7 @@ public:
     // What the last refresh showed.
     const TDashboardTexts& Texts() const { return FTexts; }
 
+    QScrollArea* scrDebtReduction = nullptr;
     QWidget* lytDebtReduction = nullptr;
     QLabel* lblWarnings = nullptr;
     QWidget* lytTop = nullptr;
@@ -106,6 +117,7 @@ public:
     QFrame* rectSavingsMonths = nullptr;
     QLabel* lblSavingsInterest = nullptr;
     QLabel* lblSavingsMonths = nullptr;
+    QWidget* lytPledge = nullptr;
     QPushButton* btnCompare = nullptr;
     QLabel* lblPledgeSlider = nullptr;
     TPledgeSlider* sldPledge = nullptr;
@@ -128,7 +140,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One label of the figure table and the columns it spans.
+    struct TFigureCell {
+        QLabel* Label;
+        int First, Last;
+    };
+
     void ShowTexts(const TDashboardTexts& texts);
+    // Widens the figure table's columns with the room the tab gives it, never below the widest
+    // text of each column.
+    void FitFigureTable();
     // The slider and its line for the plan as the results show it; the plan is read again only
     // when the results were written since.
     void SyncPledgeSlider();
@@ -147,5 +168,8 @@ private:
     quint64 FPreviewWrites = ~quint64(0);  // the engine's result writes when the plan was read
     QTimer FSettleTimer;
     bool FTried = false;  // a pledge was tried since the last settle
+    QList<TFigureCell> FFigureCells;
+    QList<QWidget*> FFigureRows;
+    QSpacerItem* FHeaderIndent = nullptr;  // the header row's empty first column
 };
 

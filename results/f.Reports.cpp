@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -25,7 +26,13 @@ namespace {
 const QString kPreviewImages[6] = {QStringLiteral("Image2.png"), QStringLiteral("Image1.png"),
                                    QStringLiteral("Image3.png"), QStringLiteral("Image4.png"),
                                    QStringLiteral("Image5.png"), QStringLiteral("Image6.png")};
+// The button column: at least this wide, the buttons at least kButtonWidth and as wide as their
+// captions need in the current theme, kButtonLeft from its left edge and kButtonStep apart.
 constexpr int kColumnWidth = 194;
+constexpr int kButtonWidth = 161;
+constexpr int kButtonLeft = 16;
+constexpr int kButtonTop = 19;
+constexpr int kButtonStep = 49;
 constexpr int kMargin = 8;
 
 }  // namespace
@@ -75,18 +82,17 @@ TfReports::TfReports(TdmSQLite& store, TPlanResults& results, QWidget* parent)
         {btnDataEntryWorksheet, "btnDataEntryWorksheet", TReportKind::Worksheet, 6, &TfReports::btnDataEntryWorksheetClick},
     };
     const QIcon icon = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
-    int top = 19;
     for (const auto& b : buttons) {
         const QString caption = ReportCaption(b.kind);
         b.button = new QPushButton(icon, caption, Layout2);
         b.button->setObjectName(QString::fromLatin1(b.name));
         b.button->setProperty("Tag", b.tag);
         b.button->setAccessibleDescription(QStringLiteral("Opens the print preview of the %1").arg(caption));
-        b.button->setGeometry(16, top, 161, 22);
         b.button->installEventFilter(this);
         connect(b.button, &QPushButton::clicked, this, Guarded([this, click = b.click] { (this->*click)(); }));
-        top += 49;
+        FButtons.append(b.button);
     }
+    ArrangeLayouts();
 
     Layout1->hide();
     UpdateInstructionTextAppearance();
@@ -99,16 +105,69 @@ void TfReports::resizeEvent(QResizeEvent* event) {
 }
 
 void TfReports::ArrangeLayouts() {
+    // The themes give the buttons different padding: each caption and its icon stay whole.
+    QSize button(kButtonWidth, 22);
+    for (QPushButton* b : FButtons) button = button.expandedTo(b->sizeHint());
+    const int column = std::max(kColumnWidth, button.width() + 2 * kButtonLeft + 1);
+    int top = kButtonTop;
+    for (QPushButton* b : FButtons) {
+        b->setGeometry(kButtonLeft, top, button.width(), button.height());
+        top += std::max(kButtonStep, button.height() + kButtonTop);
+    }
     const int w = width(), h = height();
     Layout1->setGeometry(0, 0, w, 17);
-    Layout2->setGeometry(w - kColumnWidth, 0, kColumnWidth, h);
-    Layout3->setGeometry(kMargin, kMargin, std::max(0, w - kColumnWidth - 2 * kMargin), std::max(0, h - 2 * kMargin));
+    Layout2->setGeometry(w - column, 0, column, h);
+    Layout3->setGeometry(kMargin, kMargin, std::max(0, w - column - 2 * kMargin), std::max(0, h - 2 * kMargin));
     txtInstructions->setGeometry(0, 0, Layout3->width(), Layout3->height());
 }
 
 bool TfReports::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Enter) btnReportMouseEnter(watched);
-    else if (event->type() == QEvent::Leave) btnReportMouseLeave(watched);
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (!button || !FButtons.contains(button)) return QWidget::eventFilter(watched, event);
+    // The picture of the button under the mouse, or else of the one with the keyboard focus.
+    auto showCurrent = [this] {
+        for (QPushButton* b : FButtons)
+            if (b->underMouse()) return btnReportMouseEnter(b);
+        for (QPushButton* b : FButtons)
+            if (b->hasFocus()) return btnReportMouseEnter(b);
+        btnReportMouseLeave(nullptr);
+    };
+    switch (event->type()) {
+        case QEvent::Enter:
+            btnReportMouseEnter(watched);
+            break;
+        case QEvent::Leave:
+            btnReportMouseLeave(watched);
+            for (QPushButton* b : FButtons)
+                if (b->hasFocus()) btnReportMouseEnter(b);
+            break;
+        case QEvent::FocusIn:
+            btnReportMouseEnter(watched);
+            break;
+        case QEvent::FocusOut:
+            showCurrent();
+            break;
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+            ArrangeLayouts();
+            break;
+        case QEvent::MouseButtonPress:
+            FByKeys = false;
+            break;
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Space) FByKeys = true;
+            // Enter presses the button, as Space does.
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
+                FByKeys = true;
+                button->click();
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -173,7 +232,9 @@ rpt::TContext TfReports::ReportContext() const {
 
 void TfReports::ShowReport(const rpt::TDocument& document, QPushButton* button) {
     ShowReportPreview(document, button->text().trimmed(), window());
-    button->clearFocus();
+    // Chosen with the mouse, the button lets its picture go; chosen with the keys, it keeps the
+    // focus so the next Tab goes on from there.
+    if (!FByKeys) button->clearFocus();
 }
 
 void TfReports::btnPayoffSummaryReportClick() {

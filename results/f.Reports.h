@@ -1,5 +1,5 @@
-// Reports screen: six report buttons, a page preview picture while the mouse rests on one, and
-// the print preview of the chosen report.
+// Reports screen: six report buttons, a page preview picture while the mouse rests on one or it
+// has the keyboard focus, and the print preview of the chosen report.
 #pragma once
 
 #include "u.Reports.h"
@@ -68,4 +68,6 @@ private:
     TPlanResults& FResults;
     QString FReportName;
     QPixmap FPicture;
+    QList<QPushButton*> FButtons;
+    bool FByKeys = false;  // the last report was chosen with the keyboard
 };

@@ -591,6 +591,8 @@ void TDateField::mousePressEvent(QMouseEvent* event) {
     QDateEdit::mousePressEvent(event);
 }
 
+bool TDateField::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+
 // ---------------------------------------------------------------------------------------------
 
 bool CheckTypedFields(const QList<QWidget*>& fields) {

@@ -189,6 +189,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Tab leaves the field, as from any other field: the keys that move between its month, day
+    // and year are the arrows and the separators.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Connects the calendar drop-down, making it, before anything can open it.

@@ -36,11 +36,15 @@ qint64 Slide(qint64 start, qint64 length, qint64 from, qint64 room) {
 }  // namespace
 
 QRect FitWindowGeometry(qint64 left, qint64 top, qint64 width, qint64 height, const QSize& minimum,
-                        const QList<QRect>& areas, int primary) {
-    // The largest size a widget can take; the minimum size raises anything smaller.
+                        const QList<QRect>& areas, int primary, const QMargins& frame) {
+    // The largest size a widget can take; the minimum size raises anything smaller. The window
+    // is worked out with its frame; the frame is taken off again at the end.
     constexpr qint64 kLargest = 16777215;
-    TBox window{left, top, std::clamp<qint64>(width, minimum.width(), kLargest),
-                std::clamp<qint64>(height, minimum.height(), kLargest)};
+    const qint64 frameWidth = std::max(0, frame.left()) + std::max(0, frame.right());
+    const qint64 frameHeight = std::max(0, frame.top()) + std::max(0, frame.bottom());
+    const QSize least(int(minimum.width() + frameWidth), int(minimum.height() + frameHeight));
+    TBox window{left, top, std::clamp<qint64>(width, minimum.width(), kLargest) + frameWidth,
+                std::clamp<qint64>(height, minimum.height(), kLargest) + frameHeight};
     if (areas.isEmpty()) {
         window.left = std::clamp<qint64>(window.left, -kLargest, kLargest);
         window.top = std::clamp<qint64>(window.top, -kLargest, kLargest);
@@ -57,12 +61,12 @@ QRect FitWindowGeometry(qint64 left, qint64 top, qint64 width, qint64 height, co
         }
         const TBox area = Box(areas[best]);
         if (!Inside(window, area)) {
-            window.width = std::max<qint64>(std::min(window.width, area.width), minimum.width());
-            window.height =
-                std::max<qint64>(std::min(window.height, area.height), minimum.height());
+            window.width = std::max<qint64>(std::min(window.width, area.width), least.width());
+            window.height = std::max<qint64>(std::min(window.height, area.height), least.height());
             window.left = Slide(window.left, window.width, area.left, area.width);
             window.top = Slide(window.top, window.height, area.top, area.height);
         }
     }
-    return QRect(int(window.left), int(window.top), int(window.width), int(window.height));
+    return QRect(int(window.left), int(window.top), int(window.width - frameWidth),
+                 int(window.height - frameHeight));
 }

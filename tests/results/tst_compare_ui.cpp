@@ -5,11 +5,15 @@
 #include "f.DebtReduction.h"
 #include "f.Plan.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QScopeGuard>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -75,6 +79,74 @@ private slots:
         QVERIFY(avalancheEnabled);
         QCOMPARE(Tables(), before);
         QCOMPARE(fPlan->cbPayoffStrategy->currentText(), QString("Custom"));
+    }
+
+    // Opened from the keyboard (Enter as Space on the focused button), in either theme: screen
+    // readers hear each row by its strategy or debt, and the Close button's icon stands out from
+    // the button it is drawn on.
+    void readByScreenReadersInEitherTheme_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("Enter, Light") << int(Qt::Key_Return) << false;
+        QTest::newRow("keypad Enter, Dark") << int(Qt::Key_Enter) << true;
+        QTest::newRow("Space, Dark") << int(Qt::Key_Space) << true;
+    }
+    void readByScreenReadersInEitherTheme() {
+        QFETCH(int, key);
+        QFETCH(bool, dark);
+        // Dialog buttons with icons, as on a desktop (the test platform shows none).
+        struct TIconsOnButtons : QProxyStyle {
+            TIconsOnButtons() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+            int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                          QStyleHintReturn* answer) const override {
+                if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+                return QProxyStyle::styleHint(hint, option, widget, answer);
+            }
+        };
+        const QString style = QApplication::style()->name();
+        QApplication::setStyle(new TIconsOnButtons);
+        auto restore = qScopeGuard([&style] { QApplication::setStyle(style); });
+        (dark ? P->main->mbThemeDark : P->main->mbThemeLight)->trigger();
+        auto rowHeaders = [](QTableWidget* table) {
+            QStringList heard;
+            QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(table);
+            for (int r = 0; r < table->rowCount(); ++r) {
+                QAccessibleTableCellInterface* cell = grid->tableInterface()->cellAt(r, 1)->tableCellInterface();
+                const QList<QAccessibleInterface*> headers = cell->rowHeaderCells();
+                heard << (headers.isEmpty() ? QString() : headers.first()->text(QAccessible::Name));
+            }
+            return heard;
+        };
+        QStringList strategies, debts, firstColumn;
+        double iconLightness = -1, buttonLightness = -1;
+        WhenShown<TfCompare>([&](TfCompare* dialog) {
+            strategies = rowHeaders(dialog->sgStrategies);
+            debts = rowHeaders(dialog->sgPayoffMonths);
+            for (int r = 0; r < dialog->sgPayoffMonths->rowCount(); ++r)
+                firstColumn << dialog->sgPayoffMonths->item(r, 0)->text();
+            // The icon's drawn pixels against the button's face beside the caption.
+            const QImage icon = dialog->btnClose->icon().pixmap(dialog->btnClose->iconSize()).toImage();
+            double sum = 0;
+            int count = 0;
+            for (int y = 0; y < icon.height(); ++y)
+                for (int x = 0; x < icon.width(); ++x)
+                    if (qAlpha(icon.pixel(x, y)) > 128) {
+                        sum += QColor(icon.pixel(x, y)).lightnessF();
+                        ++count;
+                    }
+            iconLightness = count ? sum / count : -1;
+            buttonLightness = dialog->btnClose->grab().toImage().pixelColor(3, dialog->btnClose->height() / 2).lightnessF();
+            dialog->reject();
+        });
+        fDebtReduction->btnCompare->setFocus();
+        QTest::keyClick(fDebtReduction->btnCompare, Qt::Key(key));
+        P->main->mbThemeLight->trigger();
+        QCOMPARE(strategies, (QStringList{"Minimum payments", "Avalanche", "Snowball", "Your own order (your plan)"}));
+        QCOMPARE(debts.size(), 6);
+        QCOMPARE(debts, firstColumn);
+        // The icon stands out: light on the dark theme's dark buttons.
+        QVERIFY2(qAbs(iconLightness - buttonLightness) > 0.4,
+                                         qPrintable(QString("icon %1, button %2").arg(iconLightness).arg(buttonLightness)));
     }
 
     // "Use Snowball" changes the plan exactly as choosing Snowball on the plan panel does.

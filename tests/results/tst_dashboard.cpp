@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace kelvotest;
 
@@ -383,6 +385,98 @@ private slots:
         QVERIFY(!heading->font().underline());
         QCOMPARE(heading->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(heading->focusPolicy(), Qt::StrongFocus);
+    }
+
+    // The dashboard at the window sizes people use, in both themes: it fills the tab with no
+    // sideways scrolling, every text whole, the comparison button inside the tab, and the
+    // charts and table growing with the window.
+    void layoutFitsTheWindow_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("smallest, Light") << QSize(926, 520) << false;
+        QTest::newRow("default, Light") << QSize(1070, 601) << false;
+        QTest::newRow("default, Dark") << QSize(1070, 601) << true;
+        QTest::newRow("laptop maximised, Dark") << QSize(1366, 705) << true;
+        QTest::newRow("desktop maximised, Light") << QSize(1920, 1017) << false;
+    }
+    void layoutFitsTheWindow() {
+        QFETCH(QSize, size);
+        QFETCH(bool, dark);
+        (dark ? P->main->mbThemeDark : P->main->mbThemeLight)->trigger();
+        auto light = qScopeGuard([this] { P->main->mbThemeLight->trigger(); });
+        P->Open(3);
+        ShowDashboard();
+        P->main->resize(size);
+        QTRY_COMPARE(P->main->size(), size);
+        QTRY_VERIFY(!fDebtReduction->scrDebtReduction->horizontalScrollBar()->isVisible());
+        for (QLabel* label : fDebtReduction->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->wordWrap() || label->text().isEmpty()) continue;
+            const QString shown = QString(label->text()).remove(QRegularExpression("&(?=[^&])"));
+            QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(),
+                     qPrintable(label->objectName() + ": " + label->text()));
+        }
+        QWidget* viewport = fDebtReduction->scrDebtReduction->viewport();
+        const QRect compare(fDebtReduction->btnCompare->mapTo(viewport, QPoint()), fDebtReduction->btnCompare->size());
+        QVERIFY(viewport->rect().contains(compare));
+        QVERIFY(compare.width() >= fDebtReduction->btnCompare->sizeHint().width());
+        // Wider than at the default size by at least half the extra room, up to the table's limit.
+        const int extra = size.width() - 1070;
+        if (extra >= 0) {
+            QVERIFY(fDebtReduction->DonutChart->width() >= 316 && fDebtReduction->DonutChart->height() >= 296);
+            QVERIFY(fDebtReduction->BarChart->width() >= 169 && fDebtReduction->BarChart->height() >= 265);
+        }
+        if (extra > 0) {
+            QVERIFY(fDebtReduction->DonutChart->width() + fDebtReduction->BarChart->width() +
+                        fDebtReduction->BarChartInterest->width() >= 316 + 169 + 169 + extra / 2);
+            QVERIFY(fDebtReduction->lytTop->width() >= std::min(676 + extra / 2, 1070));
+            QVERIFY(fDebtReduction->DonutChart->height() > 296 + (size.height() - 601) / 2);
+        }
+        // The columns line up in every row.
+        QCOMPARE(fDebtReduction->lblDebtFreeDate->mapTo(fDebtReduction->lytTop, QPoint()).x(),
+                 fDebtReduction->lblR2C6->mapTo(fDebtReduction->lytTop, QPoint()).x());
+        QCOMPARE(fDebtReduction->lblR4C4->mapTo(fDebtReduction->lytTop, QPoint()).x(),
+                 fDebtReduction->lblR3C4->mapTo(fDebtReduction->lytTop, QPoint()).x());
+        QCOMPARE(fDebtReduction->lblR4C1->width(), fDebtReduction->lblR4C4->x() - 1);
+    }
+
+    // A figure longer than its column widens the column rather than being cut.
+    void longFigureWidensItsColumn() {
+        P->Open(3);
+        ShowDashboard();
+        P->main->resize(1070, 601);
+        QApplication::processEvents();
+        const int before = fDebtReduction->lblR2C4->width();
+        fDebtReduction->lblR2C4->setText("5,118,890,341,849,498");
+        fDebtReduction->lblR2C6->setText("Not paid off in 1,000 months");
+        P->main->resize(1071, 601);  // any change of the room fits the table again
+        QApplication::processEvents();
+        QVERIFY(fDebtReduction->lblR2C4->width() > before);
+        for (QLabel* label : {fDebtReduction->lblR2C4, fDebtReduction->lblR3C4, fDebtReduction->lblR2C6, fDebtReduction->lblDebtFreeDate})
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                     qPrintable(label->objectName()));
+        QCOMPARE(fDebtReduction->lblR3C4->width(), fDebtReduction->lblR2C4->width());
+    }
+
+    // Screen readers hear "Debt Free Date" as a button, and pressing it opens the Goalpost.
+    void debtFreeDateIsAButton() {
+        P->Open(3);
+        ShowDashboard();
+        QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(fDebtReduction->lblDebtFreeDate);
+        QVERIFY(heard);
+        QCOMPARE(heard->role(), QAccessible::Button);
+        QCOMPARE(heard->text(QAccessible::Name), QString("Debt Free Date"));
+        QVERIFY(!heard->text(QAccessible::Description).startsWith("Click"));
+        QAccessibleActionInterface* actions = heard->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        bool shown = false;
+        WhenShown<TfGoalpost>([&](TfGoalpost* dialog) {
+            shown = true;
+            dialog->reject();
+        });
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(shown);
+        QCOMPARE(fPlan->edPledgeMoney->text(), QString("232"));
     }
 
     // Sample 3, "May 2030 (60 months)" and OK: the pledge 1212 is stored and the dashboard shows

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QToolButton>
+#include <QScopeGuard>
 
 using namespace kelvotest;
 
@@ -109,6 +110,55 @@ private slots:
         QVERIFY(!screen->txtInstructions->isHidden());
         QCOMPARE(screen->Image1->size(), QSize(0, 0));
         QVERIFY(screen->Image1->pixmap().isNull());
+    }
+
+    // The keyboard as the mouse: a button with the focus shows its picture, Enter (as Space)
+    // opens its report and the focus stays for the next Tab.
+    void keyboardFocusShowsThePictureAndEnterOpens_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void keyboardFocusShowsThePictureAndEnterOpens() {
+        QFETCH(int, key);
+        TProgram program;
+        TPreviewRecorder previews;
+        program.Open(3);
+        program.main->tcRight->setCurrentWidget(program.main->tabReports);
+        TfReports* screen = program.main->ReportsScreen();
+        screen->btnPayoffSummaryReport->setFocus(Qt::TabFocusReason);
+        QVERIFY(screen->txtInstructions->isHidden());
+        QCOMPARE(screen->Image1->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+                 QImage(QDir(TAppinfo::ImagesFolder).filePath("Image2.png")).convertToFormat(QImage::Format_ARGB32));
+        QTest::keyClick(screen->btnPayoffSummaryReport, Qt::Key(key));
+        QCOMPARE(previews.titles, QStringList{"Payoff Summary Report"});
+        QVERIFY(screen->btnPayoffSummaryReport->hasFocus());
+        program.main->fPlan->edPlanName->setFocus(Qt::TabFocusReason);
+        QVERIFY(!screen->txtInstructions->isHidden());
+        QVERIFY(screen->Image1->pixmap().isNull());
+    }
+
+    // Every caption whole and every icon inside its button, in either theme.
+    void buttonsShowTheirWholeCaptions_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("Light") << false;
+        QTest::newRow("Dark") << true;
+    }
+    void buttonsShowTheirWholeCaptions() {
+        QFETCH(bool, dark);
+        TProgram program;
+        program.Open(3);
+        (dark ? program.main->mbThemeDark : program.main->mbThemeLight)->trigger();
+        auto light = qScopeGuard([&program] { program.main->mbThemeLight->trigger(); });
+        program.main->tcRight->setCurrentWidget(program.main->tabReports);
+        TfReports* screen = program.main->ReportsScreen();
+        QApplication::processEvents();
+        for (QPushButton* b : screen->Layout2->findChildren<QPushButton*>()) {
+            QVERIFY2(b->width() >= b->sizeHint().width() && b->height() >= b->sizeHint().height(),
+                     qPrintable(b->text()));
+            QVERIFY2(screen->Layout2->rect().contains(b->geometry()), qPrintable(b->text()));
+        }
     }
 
     void missingPictureLeavesTheAreaEmpty() {

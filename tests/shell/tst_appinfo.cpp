@@ -334,6 +334,31 @@ private slots:
         QTEST(placed, "placed");
     }
 
+    // Under a window manager: the whole window, frame included, on the screen of each size a
+    // first start meets; its inside keeps the stored size wherever that fits.
+    void framedWindowFitsAScreen_data() {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QMargins>("frame");
+        const QMargins titleBar(1, 20, 1, 5), thickFrame(8, 31, 8, 8);
+        QTest::newRow("laptop, title bar") << QRect(0, 0, 1366, 768) << titleBar;
+        QTest::newRow("laptop with a panel, thick frame") << QRect(0, 0, 1366, 728) << thickFrame;
+        QTest::newRow("desktop, title bar") << QRect(0, 0, 1920, 1080) << titleBar;
+        QTest::newRow("small laptop, thick frame") << QRect(0, 0, 1280, 720) << thickFrame;
+        QTest::newRow("panel on the left, title bar") << QRect(64, 0, 1302, 768) << titleBar;
+        QTest::newRow("old screen: just the minimum") << QRect(0, 0, 1024, 600) << QMargins(2, 30, 2, 50);
+    }
+    void framedWindowFitsAScreen() {
+        QFETCH(QRect, area);
+        QFETCH(QMargins, frame);
+        const QSize minimum(926, 520);
+        const QRect placed = FitWindowGeometry(429, 222, 1070, 601, minimum, {area}, 0, frame);
+        const QRect framed(placed.topLeft(), placed.size().grownBy(frame));
+        QVERIFY2(area.contains(framed), qPrintable(QString("%1,%2 %3x%4").arg(framed.x()).arg(framed.y()).arg(framed.width()).arg(framed.height())));
+        QVERIFY(placed.width() >= minimum.width() && placed.height() >= minimum.height());
+        if (QSize(1070, 601).grownBy(frame).width() <= area.width()) QCOMPARE(placed.width(), 1070);
+        if (QSize(1070, 601).grownBy(frame).height() <= area.height()) QCOMPARE(placed.height(), 601);
+    }
+
     void minimisedCloseKeepsTheGeometry() {
         TAppinfo::ExtractStartupFiles();
         QWidget window;

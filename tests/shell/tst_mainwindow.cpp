@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -33,8 +34,8 @@ namespace {
 // Opens saved plan id with a changed pledge on the screens, a change the main window must ask about.
 void OpenAndChange(int id) {
     dmSQLite->CopyPlanFromHist(id);
-    fMain->RefreshFromDatabase();
     dmSQLite->SetPledgeMoney(999);
+    fMain->RefreshFromDatabase();
     TAppinfo::SetPlanID(id);
     TAppinfo::SetModified(true);
 }
@@ -152,6 +153,48 @@ private slots:
         main->mbToggleLog->trigger();
         main->tcRight->setCurrentWidget(main->tabDebts);
         QCOMPARE(walk(), (QStringList{"Debt Reduction", "Reports", "Debts", "Debt Reduction", "Reports"}));
+    }
+
+    // Tab from the plan name all the way round, on each result tab: every stop is a control a
+    // person can see and a screen reader can name, and the one-off date takes one Tab.
+    void tabStopsAreVisibleAndNamed_data() {
+        QTest::addColumn<QString>("tab");
+        QTest::newRow("Debts") << "tabDebts";
+        QTest::newRow("Debt Reduction") << "tabDebtReduction";
+        QTest::newRow("Reports") << "tabReports";
+    }
+    void tabStopsAreVisibleAndNamed() {
+        QFETCH(QString, tab);
+        TProgram program;
+        TfMain* main = program.main.get();
+        program.Open(3);
+        main->tcRight->setCurrentWidget(main->findChild<QWidget*>(tab));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        main->fPlan->edPlanName->setFocus(Qt::TabFocusReason);
+        QStringList stops;
+        for (int i = 0; i < 60; ++i) {
+            QWidget* w = QApplication::focusWidget();
+            QVERIFY(w);
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(w);
+            // A tab bar is heard as its current tab.
+            auto* bar = qobject_cast<QTabBar*>(w);
+            const QString name = bar ? bar->tabText(bar->currentIndex())
+                                     : spoken ? spoken->text(QAccessible::Name) : QString();
+            stops << (w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName());
+            QVERIFY2(w->isVisible() && !w->visibleRegion().isEmpty() && w->width() > 1 && w->height() > 1,
+                     qPrintable("invisible stop after " + stops.join(" > ")));
+            QVERIFY2(!name.trimmed().isEmpty(), qPrintable("unnamed stop after " + stops.join(" > ")));
+            QTest::keyClick(w, Qt::Key_Tab);
+            if (QApplication::focusWidget() == main->fPlan->edPlanName) break;
+        }
+        QCOMPARE(QApplication::focusWidget(), main->fPlan->edPlanName);
+        // The one-off date is one stop, followed by its amount.
+        const qsizetype date = stops.indexOf("dtOneOffDate");
+        QVERIFY(date >= 0);
+        QCOMPARE(stops.value(date + 1), QString("nbOneOffAmount"));
+        // The dashboard's controls in the order they are seen: the heading, the slider, the button.
+        if (tab == "tabDebtReduction") QVERIFY2(stops.join(' ').contains("lblDebtFreeDate sldPledge btnCompare"), qPrintable(stops.join(' ')));
     }
 
     void unsavedChangesQuestion_data() {
@@ -276,7 +319,7 @@ private slots:
         TProgram program;
         TMessageRecorder messages;
         OpenAndChange(3);
-        TAppinfo::SetModified(false);
+        dmSQLite->ClearHistory();  // the pledge of 999 as opened: nothing to ask about
         WhenShown<TfSaveAs>([](TfSaveAs* dialog) {
             QCOMPARE(dialog->Edit1->text(), dialog->Edit2->text());
             dialog->Edit2->clear();
@@ -539,24 +582,22 @@ private slots:
         TProgram program;
         TfMain* main = program.main.get();
         program.Open(3);
-        QLineEdit* name = fPlan->edPlanName;
-        name->setFocus();
-        name->selectAll();
-        QTest::keyClicks(name, "Sample 3");
-        main->close();
-        QVERIFY(messages.shown.isEmpty());
-        QVERIFY(!main->isVisible());
-
-        main->show();
         QLineEdit* pledge = fPlan->edPledgeMoney;
         pledge->setFocus();
         pledge->selectAll();
         QTest::keyClicks(pledge, "300");
         QTest::keyClick(pledge, Qt::Key_Tab);
+        QCOMPARE(main->mbUndo->text(), QString("Undo Pledge Money 300"));
         main->mbUndo->trigger();
         QCOMPARE(program.Value("SELECT PledgeMoney FROM Plan").toInt(), 232);
+
+        QLineEdit* name = fPlan->edPlanName;
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, "Sample 3");
         main->close();
-        QVERIFY(messages.shown.isEmpty());
+        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.shown.value(0).text));
+        QVERIFY(!main->isVisible());
     }
 
     // The results are computed once per change of the plan: choosing a tab again computes
@@ -681,7 +722,7 @@ private slots:
         for (QWidget* tab : {program.main->tabDebtReduction, program.main->tabReports, program.main->tabDebts})
             program.main->tcRight->setCurrentWidget(tab);
         TAppinfo::SetPlanID(0);
-        TAppinfo::SetModified(true);
+        dmSQLite->SetPledgeMoney(999);
         program.main->mbExit->trigger();
         QVERIFY(program.main->isVisible());
         QVERIFY(!dmSQLite->conSQLite.Connected());
