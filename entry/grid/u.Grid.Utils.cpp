@@ -6,6 +6,8 @@
 #include "u.Sql.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QHeaderView>
@@ -18,6 +20,7 @@
 #include <QTableWidget>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -301,6 +304,25 @@ int FillGridFromQuery(QTableWidget* grid, TSqlQuery& query, TFillSelect select) 
                 if (col.Kind != TColumnKind::Key) item->setText(FormatCellText(col.Kind, rows[r][c]));
             }
             grid->setItem(r, c, item);
+        }
+    }
+    // A number is never shown cut: a column too narrow for its widest figure widens to it.
+    const QFontMetrics metrics(grid->font());
+    const int padding = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 6;
+    for (int c = 0; c < info->Columns.size(); ++c) {
+        switch (info->Columns[c].Kind) {
+            case TColumnKind::Integer:
+            case TColumnKind::Decimal2:
+            case TColumnKind::Money2:
+            case TColumnKind::Whole: {
+                int need = 0;
+                for (int r = 0; r < grid->rowCount(); ++r)
+                    need = std::max(need, metrics.horizontalAdvance(grid->item(r, c)->text()) + padding);
+                if (need > grid->columnWidth(c)) grid->setColumnWidth(c, need);
+                break;
+            }
+            default:
+                break;
         }
     }
     grid->setUpdatesEnabled(true);

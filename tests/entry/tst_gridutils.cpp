@@ -95,6 +95,22 @@ private slots:
         QCOMPARE(FGrid->rowCount(), 0);
     }
 
+    // The largest amounts are shown whole: a figure column widens to its widest text rather
+    // than eliding it, and a refill with small figures does not narrow it again.
+    void figureColumnsWidenToTheirWidestText() {
+        FCon->ExecSQL("INSERT INTO T (Name, Amount, Rate, WhenDate) VALUES ('Big', 60000000000, 19.8, '2026-03-30');");
+        TSqlQuery q(*FCon);
+        q.SetSQL("SELECT rowid, Name, Amount, Rate, WhenDate FROM T ORDER BY rowid;");
+        QCOMPARE(FillGridFromQuery(FGrid.get(), q), 1);
+        const QString text = FGrid->item(0, 3)->text();
+        QCOMPARE(text, QString("60,000,000,000.00"));
+        QVERIFY2(FGrid->fontMetrics().horizontalAdvance(text) < FGrid->columnWidth(3) - 4,
+                 qPrintable(QString::number(FGrid->columnWidth(3))));
+        const int wide = FGrid->columnWidth(3);
+        Fill(2);
+        QCOMPARE(FGrid->columnWidth(3), wide);
+    }
+
     // Keyboard users leave the grid with Tab and Shift+Tab; the arrow keys stay inside it.
     void tabLeavesTheGrid() {
         QWidget window;
