@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -450,7 +451,9 @@ TfDebtReduction::TfDebtReduction(TEngineOps& engine, TPlanResults& results, QWid
     lblWhatMore->setObjectName(QStringLiteral("lblWhatMore"));
     lblWhatMore->setAccessibleName(QStringLiteral("What would more do?"));
     lblWhatMore->setTextFormat(Qt::PlainText);
-    lblWhatMore->setWordWrap(true);  // large amounts make the line longer than the tab: never cut
+    // One line: a wrapped label's height follows its width, which keeps the page as tall as its
+    // narrowest moment. Short month names keep it within the tab; a line of very large amounts
+    // widens the page (its scroll bar shows it whole) rather than being cut.
     page->addWidget(lblWhatMore);
     FSettleTimer.setSingleShot(true);
     FSettleTimer.setInterval(kSettleMs);
@@ -644,13 +647,16 @@ void TfDebtReduction::TryPledge(double pledge) {
 }
 
 void TfDebtReduction::ShowWhatMore(double pledge) {
+    // "November 2026" as "Nov 2026": three dates and savings on one line of a small window.
+    static const QRegularExpression monthYear(QStringLiteral("^([A-Za-z]{3})[A-Za-z]* (\\d{4})$"));
     QStringList steps;
     for (double more : kMoreSteps) {
         const TDashboardTexts t = FPreview.Texts(pledge + more);
+        QString date = t.KelvoDebtFreeDate;
+        date.replace(monthYear, QStringLiteral("\\1 \\2"));
         // Nothing is saved against a minimum schedule that never ends: the date alone then.
-        steps << (t.SavingsShown
-                      ? QStringLiteral("+%1: %2, %3 saved").arg(PledgeText(more), t.KelvoDebtFreeDate, t.InterestSaved)
-                      : QStringLiteral("+%1: %2").arg(PledgeText(more), t.KelvoDebtFreeDate));
+        steps << (t.SavingsShown ? QStringLiteral("+%1: %2, %3 saved").arg(PledgeText(more), date, t.InterestSaved)
+                                 : QStringLiteral("+%1: %2").arg(PledgeText(more), date));
     }
     lblWhatMore->setText(QStringLiteral("What would more do? ") + steps.join(QStringLiteral("  \u00B7  ")));
     lblWhatMore->setAccessibleDescription(lblWhatMore->text());
