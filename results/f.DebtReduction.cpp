@@ -543,6 +543,15 @@ void TfDebtReduction::FitFigureTable() {
     if (FFigureCells.isEmpty()) return;
     const QMargins margins = lytDebtReduction->layout()->contentsMargins();
     const int room = scrDebtReduction->viewport()->width() - margins.left() - margins.right();
+    if (!lblWarnings->isHidden()) {
+        // The strip's height is set here from the page's width. A height that follows the width
+        // (a wrapped label's own) makes the page as tall as at its narrowest, pushing the charts
+        // below the window; the label asks for it again with every new text.
+        QSizePolicy policy = lblWarnings->sizePolicy();
+        policy.setHeightForWidth(false);
+        lblWarnings->setSizePolicy(policy);
+        lblWarnings->setFixedHeight(lblWarnings->heightForWidth(room));
+    }
     int base = 0;
     for (int w : kColumnWidths) base += w;
     const int lines = kColumnCount - 1;  // a pixel between neighbouring columns

@@ -6,6 +6,7 @@
 #include "u.Modules.h"
 
 #include <QEvent>
+#include <QLabel>
 
 #include <algorithm>
 #include <QMouseEvent>
@@ -85,6 +86,7 @@ struct TBarChart::TImpl {
     std::unique_ptr<IBarView> View;
     QStringList Names;
     int BaseMinWidth = -1, BaseMaxWidth = 0;
+    QLabel* Empty = nullptr;  // over the chart when no bar can be drawn: an empty frame says why
 };
 
 TBarChart::TBarChart(const QString& title, const QStringList& names, const QList<QColor>& colors,
@@ -92,6 +94,16 @@ TBarChart::TBarChart(const QString& title, const QStringList& names, const QList
     : QWidget(parent), F(std::make_unique<TImpl>()) {
     F->Names = names;
     F->View.reset(ChartModule().MakeBar(this, title, names, colors));
+    F->Empty = new QLabel(QStringLiteral("Not paid off"), this);
+    F->Empty->setObjectName(QStringLiteral("lblNotDrawn"));
+    F->Empty->setAlignment(Qt::AlignCenter);
+    F->Empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    F->Empty->hide();
+}
+
+void TBarChart::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    F->Empty->setGeometry(rect());
 }
 
 TBarChart::~TBarChart() = default;
@@ -112,12 +124,18 @@ void TBarChart::SetValues(const QList<double>& values, const QString& note) {
         F->View->SetValues(values);  // the fonts chosen again for the new width
     }
     setAccessibleDescription(ValuesText(F->Names, values, note));
+    const bool none = !values.isEmpty() && std::none_of(values.begin(), values.end(), IsDrawn);
+    F->Empty->setVisible(none);
+    if (none) F->Empty->raise();
 }
 
 QList<double> TBarChart::Values() const { return F->View->Values(); }
 QList<QColor> TBarChart::Colors() const { return F->View->Colors(); }
 QString TBarChart::Title() const { return F->View->Title(); }
-void TBarChart::SetTheme(const QColor& background, const QColor& text) { F->View->SetTheme(background, text); }
+void TBarChart::SetTheme(const QColor& background, const QColor& text) {
+    F->View->SetTheme(background, text);
+    F->Empty->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(text.name()));
+}
 QColor TBarChart::Background() const { return F->View->Background(); }
 QColor TBarChart::TitleColor() const { return F->View->TitleColor(); }
 QColor TBarChart::AxisLabelColor() const { return F->View->AxisLabelColor(); }

@@ -66,6 +66,9 @@ public:
     QColor ValueLabelColor() const;
     double AxisMaximum() const;  // the same for the same values, whatever came before
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     struct TImpl;
     std::unique_ptr<TImpl> F;

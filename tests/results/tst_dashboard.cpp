@@ -740,6 +740,15 @@ private slots:
                  "Debt 10,500; Savings not drawn; Interest not drawn. " + why);
         QCOMPARE(QAccessible::queryAccessibleInterface(fDebtReduction->BarChart)->text(QAccessible::Description),
                  "Min Pmt not drawn; Kelvo not drawn. " + why);
+        // An empty chart says so on screen too, and the strip is tall enough for all its lines
+        // without making the page taller than the tab.
+        auto notDrawn = [](TBarChart* chart) { return chart->findChild<QLabel*>("lblNotDrawn"); };
+        for (TBarChart* chart : {fDebtReduction->BarChart, fDebtReduction->BarChartInterest}) {
+            QVERIFY(notDrawn(chart) && notDrawn(chart)->isVisible());
+            QCOMPARE(notDrawn(chart)->geometry(), chart->rect());
+        }
+        QLabel* strip = fDebtReduction->lblWarnings;
+        QVERIFY(strip->height() >= strip->heightForWidth(strip->width()));
 
         // Paying enough clears the warning.
         dmSQLite->conSQLite.ExecSQL("UPDATE Debts SET Payment = 400;");
@@ -748,6 +757,7 @@ private slots:
         QVERIFY(fDebtReduction->lblR3C6->text() != "Not paid off");
         QVERIFY(fDebtReduction->lblR4C4->text() != dash);
         QVERIFY(!fDebtReduction->DonutChart->accessibleDescription().contains("not drawn"));
+        QVERIFY(notDrawn(fDebtReduction->BarChart)->isHidden());
     }
 
     // The same figures give the same value axis, whatever the chart showed before (a theme
@@ -819,6 +829,11 @@ private slots:
             ++checked;
         }
         QVERIFY(checked > 15);
+        // With room enough, the whole tab shows without scrolling: a warning strip of several
+        // lines does not make the page taller than it needs.
+        if (window.height() >= 768)
+            QVERIFY2(!fDebtReduction->scrDebtReduction->verticalScrollBar()->isVisible(),
+                     qPrintable(QString::number(fDebtReduction->scrDebtReduction->widget()->height())));
     }
 };
 
