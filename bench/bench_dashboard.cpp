@@ -16,11 +16,16 @@ namespace {
 
 using kelvobench::TPlanFile;
 
-// The dashboard on a plan file, shown at the size it has in the first window.
+// The tab's size in the first window (1070 x 601), and in the smallest the window allows
+// (926 x 520), where the page is taller than the tab and scrolls.
+constexpr QSize kFirstWindowTab(830, 520);
+constexpr QSize kSmallestWindowTab(686, 440);
+
+// The dashboard on a plan file, shown at the size of its tab.
 struct TShownDashboard {
-    explicit TShownDashboard(bool largePlan)
+    explicit TShownDashboard(bool largePlan, QSize size = kFirstWindowTab)
         : file(largePlan), engine(file.Con()), results(engine), dashboard(engine, results) {
-        dashboard.resize(974 - 240, 547 - 60);
+        dashboard.resize(size);
         dashboard.show();
     }
     TPlanFile file;
@@ -43,8 +48,8 @@ void WholeRefresh(benchmark::State& state, bool largePlan) {
 // One step of a drag of the pledge slider: every figure recomputed in memory for the new pledge
 // (and the three of the "What would more do?" line), every label, both charts and the warning
 // strip updated, and the tab painted. The thumb travels to and fro over the whole scale.
-void DragStep(benchmark::State& state, bool largePlan) {
-    TShownDashboard shown(largePlan);
+void DragStep(benchmark::State& state, bool largePlan, QSize size = kFirstWindowTab) {
+    TShownDashboard shown(largePlan, size);
     TfDebtReduction& dashboard = shown.dashboard;
     dashboard.UpdateDataLabels();  // the plan read once, as when the tab is shown
     TPledgeSlider& slider = *dashboard.sldPledge;
@@ -84,6 +89,9 @@ void BM_DragStep_SamplePlan(benchmark::State& state) {
 void BM_DragStep_50Debts(benchmark::State& state) {
     DragStep(state, true);
 }
+void BM_DragStep_SamplePlan_SmallestWindow(benchmark::State& state) {
+    DragStep(state, false, kSmallestWindowTab);
+}
 void BM_DashboardWholeRefresh_SamplePlan(benchmark::State& state) {
     WholeRefresh(state, false);
 }
@@ -97,6 +105,7 @@ BENCHMARK(BM_DashboardTexts_SamplePlan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DashboardTexts_50Debts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragStep_SamplePlan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragStep_50Debts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStep_SamplePlan_SmallestWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DashboardWholeRefresh_SamplePlan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DashboardWholeRefresh_50Debts)->Unit(benchmark::kMillisecond);
 

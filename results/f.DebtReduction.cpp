@@ -669,6 +669,10 @@ void TfDebtReduction::ShowWhatMore(double pledge) {
     }
     lblWhatMore->setText(QStringLiteral("What would more do? ") + steps.join(QStringLiteral("  \u00B7  ")));
     lblWhatMore->setAccessibleDescription(lblWhatMore->text());
+    // While the pledge moves the line only widens: a page whose width followed the line's
+    // every step would lay out and redraw both charts at each step of a drag.
+    const int width = lblWhatMore->sizeHint().width();
+    lblWhatMore->setMinimumWidth(FTried ? std::max(width, lblWhatMore->minimumWidth()) : width);
 }
 
 void TfDebtReduction::SettlePledge() {
