@@ -41,6 +41,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -296,6 +297,11 @@ void TfMain::CreateLayout() {
     lytPlan->addWidget(fPlan);
     fOneoffs = new TfOneoffs(FStore, lytLeft);
     lytOneoffs->addWidget(fOneoffs);
+    // Tab runs down the plan panel and the one-offs, then to the tabs and into the page shown,
+    // as a person reads the window (the tab widget was made first, the pages' screens after it).
+    QWidget* lastOfLeft = fOneoffs;
+    for (QWidget* w = fOneoffs->nextInFocusChain(); fOneoffs->isAncestorOf(w); w = w->nextInFocusChain()) lastOfLeft = w;
+    setTabOrder(lastOfLeft, tcRight->tabBar());
     fDebts = new TfDebts(FStore, tabDebts);
     auto* debtsLayout = new QVBoxLayout(tabDebts);
     debtsLayout->setContentsMargins(0, 0, 0, 0);

@@ -165,6 +165,7 @@ private slots:
     }
     void tabStopsAreVisibleAndNamed() {
         QFETCH(QString, tab);
+        TMessageRecorder messages;  // a failure part-way never leaves a question waiting
         TProgram program;
         TfMain* main = program.main.get();
         program.Open(3);
@@ -173,9 +174,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(main));
         main->fPlan->edPlanName->setFocus(Qt::TabFocusReason);
         QStringList stops;
+        QWidget* page = main->tcRight->currentWidget();
+        bool afterTabBar = false;
         for (int i = 0; i < 60; ++i) {
             QWidget* w = QApplication::focusWidget();
             QVERIFY(w);
+            // From the tabs, Tab goes into the page they show, not back to the plan panel.
+            if (afterTabBar) QVERIFY2(page->isAncestorOf(w), qPrintable(stops.join(" > ") + " > " + w->objectName()));
+            afterTabBar = w == main->tcRight->tabBar();
             QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(w);
             // A tab bar is heard as its current tab.
             auto* bar = qobject_cast<QTabBar*>(w);
@@ -193,6 +199,10 @@ private slots:
         const qsizetype date = stops.indexOf("dtOneOffDate");
         QVERIFY(date >= 0);
         QCOMPARE(stops.value(date + 1), QString("nbOneOffAmount"));
+        // The plan panel and the one-offs first, then the tabs and the page.
+        QTabBar* tabs = main->tcRight->tabBar();
+        QVERIFY2(stops.indexOf(tabs->objectName().isEmpty() ? QString("QTabBar") : tabs->objectName()) > date,
+                 qPrintable(stops.join(' ')));
         // The dashboard's controls in the order they are seen: the heading, the slider, the button.
         if (tab == "tabDebtReduction") QVERIFY2(stops.join(' ').contains("lblDebtFreeDate sldPledge btnCompare"), qPrintable(stops.join(' ')));
     }
