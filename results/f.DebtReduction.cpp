@@ -709,10 +709,12 @@ void TfDebtReduction::ShowTexts(const TDashboardTexts& t) {
     for (const auto& [label, field] : shown) {
         const QString& text = t.*field;
         label->setText(text);
-        FitText(label);
         // The value, for screen readers that read the name we gave the figure.
         label->setAccessibleDescription(text);
     }
+    // The table's cells are fitted by FitFigureTable below, once their columns are sized.
+    FitText(lblSavingsInterest);
+    FitText(lblSavingsMonths);
     DonutChart->SetValues({t.DonutDebt, t.DonutSavings, t.DonutInterest}, t.ChartsNote);
     BarChartInterest->SetValues({t.BarInterestMinPmt, t.BarInterestKelvo}, t.ChartsNote);
     BarChart->SetValues({t.BarMonthsMinPmt, t.BarMonthsKelvo}, t.ChartsNote);
